@@ -1,0 +1,3 @@
+#pragma once
+
+#define SORVELA_COMPANION extern "C" __attribute__((visibility("default")))

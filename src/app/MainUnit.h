@@ -1,0 +1,99 @@
+#pragma once
+
+#include "store/ImagePack.h"
+#include "store/OutMessage.h"
+#include "store/PriPaper.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+
+class QLabel;
+class QScrollArea;
+class TPriPaint;
+class TStartCommand;
+
+// The main window: start-up, the resources loaded before anything is shown, the start
+// command of a companion program, hand-over from a second start and file drops.
+class TPrintMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    enum TRunMode : std::uint8_t {
+        rmOpenEdit = 0,
+        rmDirectPrint = 1,
+        rmNewNamed = 2,
+        rmProfileEdit = 3,
+        rmInteractive = 5,
+        rmUserTemplate = 6,
+        rmNewUserTemplate = 7,
+        rmChoice = 8,
+        rmEditScreen = 9
+    };
+
+    explicit TPrintMainForm(QWidget* parent = nullptr);
+    ~TPrintMainForm() override;
+
+    // The program folder: SORVELA_HOME when set, else the executable's folder. Ends in '/'.
+    static QString ProgramFolder();
+
+    // Runs the start-up for the process arguments (without the program name). False when
+    // the process is to end: an unattended job finished, or the start failed.
+    bool FormCreate(const QStringList& arguments);
+    // The one routine that makes a new canvas; false only when a template could not be read.
+    bool CreateDocument(bool fromFile, const TPriPaper& paper, const QString& path);
+    // Handles the nine-field argument; true when the process is to end.
+    bool ParseStartCommand(const QString& argument);
+    // Starts "Halvern" beside the executable, detached; failure is ignored.
+    void LaunchCompanion();
+    // Another start asked us forward, with a template path or nothing.
+    void HandOver(const QString& path);
+    // Asks whether to save (message 10), saves on Yes, then opens `path`.
+    void OpenAfterAsking(const QString& path);
+
+    TPriPaint* Canvas() const { return mCanvas; }
+    TRunMode RunMode() const { return mRunMode; }
+    const TOutMessage& Messages() const { return mMessages; }
+    const TImagePack& Images() const { return mImages; }
+    QString ExeFolder() const { return mExeFolder; }
+    QString DocumentsFolder() const { return mDocumentsFolder; }
+    QString TemplateName() const { return mTemplateName; }
+    const QStringList& RecentFiles() const { return mRecentFiles; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString Message(int number) const { return mMessages.GetMessage(number); }
+    bool OpenTemplateForCommand(const QString& path, const TStartCommand& command);
+    void CreateUnits(bool loadFieldFolder);
+    void PlaceOnWorkArea();
+    void EndProcessQuietly();
+    void AddRecentFile(const QString& path);
+    void SetCaptionFromFile(const QString& path);
+    bool SaveCurrent();
+    void BuildWindow();
+    void AssignWizardImages();
+    void ArrangeCanvas();
+
+    QString mExeFolder;
+    QString mDocumentsFolder;
+    TRunMode mRunMode = rmInteractive;
+    TPriPaint* mCanvas = nullptr;
+    bool mBusy = true;
+    bool mRulerCheck = false;
+    bool mSideBarCheck = true;
+    bool mFirstCanvas = true;
+    TOutMessage mMessages;
+    TImagePack mImages;
+    QString mTemplateName = QStringLiteral("a.tda");
+    QStringList mRecentFiles;
+    int mCategory = 14;
+
+    QScrollArea* mScrollBoxMain = nullptr;
+    QWidget* mSideBar = nullptr;
+    QLabel* mImageBack1 = nullptr;
+    QLabel* mImageBack2 = nullptr;
+};

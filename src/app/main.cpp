@@ -1,0 +1,34 @@
+#include "app/MainUnit.h"
+#include "app/SingleInstance.h"
+#include "canvas/UserMessages.h"
+#include "objects/FontAliases.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+int main(int argc, char** argv) {
+    InstallFontAliases();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Sorvela"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Sorvela"));
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+
+    TSingleInstance guard;
+    const bool oneFile = arguments.size() == 1 && QFileInfo(arguments.first()).isFile();
+    const QString handed = oneFile ? QFileInfo(arguments.first()).absoluteFilePath() : QString();
+    if (guard.HandToRunning(handed)) {
+        if (oneFile)
+            ui::ShowMessage(nullptr, arguments.first());
+        return 0;
+    }
+    guard.Listen();
+
+    TPrintMainForm window;
+    if (!window.FormCreate(arguments))
+        return 0;
+    QObject::connect(&guard, &TSingleInstance::activated, &window, &TPrintMainForm::HandOver);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,54 @@
+#include "canvas/UserMessages.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+
+namespace {
+
+ui::MessageHook& hook() {
+    static ui::MessageHook h;
+    return h;
+}
+
+bool logged(const QString& text, bool ask) {
+    const QString path = qEnvironmentVariable("SORVELA_MESSAGE_LOG");
+    if (path.isEmpty())
+        return false;
+    QFile f(path);
+    if (f.open(QIODevice::Append | QIODevice::WriteOnly)) {
+        QString line = text;
+        line.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        f.write(((ask ? QStringLiteral("ask: ") : QStringLiteral("show: ")) + line + QLatin1Char('\n')).toUtf8());
+    }
+    return true;
+}
+
+QString caption() { return QStringLiteral("Sorvela"); }
+
+} // namespace
+
+namespace ui {
+
+void SetMessageHook(MessageHook h) { hook() = std::move(h); }
+
+void ShowMessage(QWidget* parent, const QString& text) {
+    if (hook()) {
+        hook()(text, false);
+        return;
+    }
+    if (logged(text, false))
+        return;
+    QMessageBox::information(parent, caption(), text);
+}
+
+bool AskYesNo(QWidget* parent, const QString& text) {
+    if (hook())
+        return hook()(text, true);
+    if (logged(text, true))
+        return qEnvironmentVariable("SORVELA_MESSAGE_ANSWER").compare(QLatin1String("no"), Qt::CaseInsensitive) != 0;
+    return QMessageBox::warning(parent, caption(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+           == QMessageBox::Yes;
+}
+
+} // namespace ui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Every message box the program shows goes through here, so a run without a person
+// (tests, unattended start commands under CI) never blocks. When SORVELA_MESSAGE_LOG names
+// a file, each message is appended to it as one line instead of being shown, and
+// questions take the answer in SORVELA_MESSAGE_ANSWER ("no" for No, anything else Yes).
+namespace ui {
+
+void ShowMessage(QWidget* parent, const QString& text);
+// A warning with Yes and No; true for Yes.
+bool AskYesNo(QWidget* parent, const QString& text);
+
+// Tests inside one process may take the messages themselves; `ask` is true for
+// questions and the hook's result is the answer. An empty hook restores the default.
+using MessageHook = std::function<bool(const QString& text, bool ask)>;
+void SetMessageHook(MessageHook hook);
+
+} // namespace ui

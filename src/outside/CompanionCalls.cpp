@@ -1,0 +1,99 @@
+#include "outside/CompanionCalls.h"
+
+#include "outside/CompanionLoader.h"
+#include "store/PriPaper.h"
+#include "store/io/Cp932.h"
+
+#include <vector>
+
+namespace companion {
+
+QByteArray JoinCustomColors(const QStringList& colors) {
+    QByteArray joined;
+    for (int i = 0; i < 16; ++i) {
+        QByteArray c = i < colors.size() ? colors.at(i).toLatin1().left(6) : QByteArray();
+        joined += c.leftJustified(6, '0');
+    }
+    return joined;
+}
+
+std::optional<QStringList> SplitCustomColors(const char* buffer) {
+    const QString text = cp932::fromBuffer(buffer, kCustomColorBufferSize);
+    if (text.size() < 96)
+        return std::nullopt;
+    QStringList colors;
+    for (int i = 0; i < 16; ++i)
+        colors << text.mid(i * 6, 6);
+    return colors;
+}
+
+std::optional<QString> StringEditDlg(const QString& current, int bufferSize) {
+    const QByteArray in = cp932::encode(current);
+    std::vector<char> out(static_cast<size_t>(bufferSize) + 1, '\0');
+    auto r = CallCompanion<StringEditDlgFn>(companion_names::PriStrDlg, "StringEditDlg", in.constData(), out.data(),
+                                            static_cast<std::int32_t>(bufferSize));
+    if (!r || *r == 0)
+        return std::nullopt;
+    return cp932::fromBuffer(out.data(), bufferSize);
+}
+
+std::optional<QString> StrTempDlg(const QString& listPath) {
+    const QByteArray path = cp932::encode(listPath);
+    std::vector<char> out(kStringEditBufferSize + 1, '\0');
+    auto r = CallCompanion<StrTempDlgFn>(companion_names::PriStrDlg, "StrTempDlg", out.data(),
+                                         std::int32_t{kStringEditBufferSize}, path.constData());
+    if (!r || *r != 0)
+        return std::nullopt;
+    return cp932::fromBuffer(out.data(), kStringEditBufferSize);
+}
+
+bool PaperNewSettingDlg(TPriPaper& paper, int mode) {
+    TPriPaper work = mode == 0 ? TPriPaper() : paper;
+    auto r = CallCompanion<PaperNewSettingDlgFn>(companion_names::printUtils, "PaperNewSettingDlg", &work,
+                                                 static_cast<std::int32_t>(mode));
+    if (!r || *r == 0)
+        return false;
+    paper = work;
+    return true;
+}
+
+std::optional<QString> EditDlg(const QString& caption) {
+    const QByteArray in = cp932::encode(caption);
+    std::vector<char> out(kNameBufferSize + 1, '\0');
+    auto r = CallCompanion<EditDlgFn>(companion_names::FrmDlg, "EditDlg", in.constData(), out.data(),
+                                      std::int32_t{kNameBufferSize});
+    if (!r || *r == 0)
+        return std::nullopt;
+    return cp932::fromBuffer(out.data(), kNameBufferSize);
+}
+
+std::optional<QString> SetTemplateNumDlg(const QString& databasePath, int& number) {
+    const QByteArray db = cp932::encode(databasePath);
+    TDbConnection connection{db.constData()};
+    std::int32_t n = number;
+    std::vector<char> out(kNameBufferSize + 1, '\0');
+    auto r = CallCompanion<SetTemplateNumDlgFn>(companion_names::FrmDlg, "SetTemplateNumDlg", &connection, &n,
+                                                out.data(), std::int32_t{kNameBufferSize});
+    if (!r || *r == 0)
+        return std::nullopt;
+    number = n;
+    return cp932::fromBuffer(out.data(), kNameBufferSize);
+}
+
+bool RecordSettingDlg(RecordSetting& setting) {
+    const QByteArray f1 = cp932::encode(setting.RecordFile1);
+    const QByteArray f2 = cp932::encode(setting.RecordFile2);
+    std::vector<char> out1(kNameBufferSize + 1, '\0'), out2(kNameBufferSize + 1, '\0');
+    std::int32_t type = setting.PrintType;
+    auto r = CallCompanion<RecordSettingDlgFn>(companion_names::FrmDlg, "RecordSettingDlg", f1.constData(),
+                                               f2.constData(), out1.data(), out2.data(),
+                                               std::int32_t{kNameBufferSize}, &type);
+    if (!r || *r == 0)
+        return false;
+    setting.RecordFile1 = cp932::fromBuffer(out1.data(), kNameBufferSize);
+    setting.RecordFile2 = cp932::fromBuffer(out2.data(), kNameBufferSize);
+    setting.PrintType = type;
+    return true;
+}
+
+} // namespace companion

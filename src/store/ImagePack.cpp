@@ -1,0 +1,53 @@
+#include "store/ImagePack.h"
+
+#include "store/io/PriStream.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+TImagePack::Result TImagePack::Load(const QString& path) {
+    mImages.clear();
+    QFile f(path);
+    if (!f.exists())
+        return Result::Missing;
+    if (!f.open(QIODevice::ReadOnly))
+        return Result::Damaged;
+    const QByteArray all = f.readAll();
+    TStreamReader in(all);
+    try {
+        const std::int32_t n = in.readInt32();
+        // Each entry needs at least its 8-byte length, so a count the file cannot hold is damage.
+        if (n < 0 || n > in.remaining() / 8)
+            return Result::Damaged;
+        mImages.assign(static_cast<size_t>(n), QImage());
+        for (std::int32_t i = 0; i < n; ++i) {
+            const QByteArray jpeg = in.readBlob64();
+            QImage img;
+            if (!img.loadFromData(jpeg, "JPEG"))
+                return Result::Damaged;
+            mImages[static_cast<size_t>(i)] = img;
+        }
+    } catch (const EStreamError&) {
+        return Result::Damaged;
+    }
+    return Result::Ok;
+}
+
+bool TImagePack::Write(const QString& path, const std::vector<QByteArray>& jpegs) {
+    QByteArray bytes;
+    TStreamWriter out(bytes);
+    out.writeInt32(static_cast<std::int32_t>(jpegs.size()));
+    for (const QByteArray& j : jpegs)
+        out.writeBlob64(j);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(bytes);
+    return f.commit();
+}
+
+QImage TImagePack::Image(int index) const {
+    if (index < 0 || index >= Count())
+        return {};
+    return mImages[static_cast<size_t>(index)];
+}
