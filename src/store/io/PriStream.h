@@ -30,6 +30,7 @@ public:
     explicit TStreamReader(const QByteArray& bytes) : TStreamReader(bytes.constData(), bytes.size()) {}
 
     qsizetype position() const { return mPos; }
+    const char* data() const { return mData; }
     qsizetype size() const { return mSize; }
     qsizetype remaining() const { return mSize - mPos; }
     bool atEnd() const { return mPos >= mSize; }
