@@ -53,6 +53,25 @@ struct TNw7Patterns {
 };
 constexpr TNw7Patterns kNw7;
 
+// Every ITF digit pair as its 18 modules: the first digit's elements are the bars, the
+// second's the spaces between them.
+struct TItfPairs {
+    std::array<std::array<char, 18>, 100> modules{};
+    constexpr TItfPairs() {
+        for (int d1 = 0; d1 < 10; ++d1)
+            for (int d2 = 0; d2 < 10; ++d2) {
+                int pos = 0;
+                for (int k = 0; k < 5; ++k) {
+                    for (int w = kItf[d1][k] == '3' ? 3 : 1; w > 0; --w)
+                        modules[d1 * 10 + d2][pos++] = '1';
+                    for (int w = kItf[d2][k] == '3' ? 3 : 1; w > 0; --w)
+                        modules[d1 * 10 + d2][pos++] = '0';
+                }
+            }
+    }
+};
+constexpr TItfPairs kItfPairs;
+
 int nw7Index(QChar c) {
     const char16_t u = c.unicode();
     for (int i = 0; i < 20; ++i)
@@ -101,11 +120,7 @@ bool itf(std::string& out, const QString& text) {
         const int d1 = digitAt(text, i), d2 = digitAt(text, i + 1);
         if (d1 < 0 || d2 < 0)
             return false;
-        // The first digit of the pair is told by the bars, the second by the spaces.
-        for (int k = 0; k < 5; ++k) {
-            out.append(kItf[d1][k] == '3' ? "111" : "1");
-            out.append(kItf[d2][k] == '3' ? "000" : "0");
-        }
+        out.append(kItfPairs.modules[static_cast<size_t>(d1 * 10 + d2)].data(), 18);
     }
     out.append("11101");
     return true;
