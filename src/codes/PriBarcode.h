@@ -28,7 +28,7 @@ public:
     // The text that is encoded and shown (the data with its check character when
     // CheckDigit) and its module string, one character a module: '0' space, '1' bar,
     // '2' guard bar, '3' space and '4' bar under which the next character of the text is
-    // written. False, with both outputs unspecified, when the data does not fit the kind.
+    // written. False, with both outputs left undefined, when the data does not fit the kind.
     bool MakeModules(QString& text, std::string& modules) const;
 
     // The barcode at Dpi dots per inch, black on white; owned by the caller. Null when the

@@ -1,7 +1,7 @@
 #include "codes/PriQRCode.h"
 
 #include "codes/QRMaskScore.h"
-#include "codes/QRSpec.h"
+#include "codes/QRTables.h"
 #include "codes/SymbolPainter.h"
 #include "store/io/Cp932.h"
 
@@ -118,9 +118,9 @@ const TMaskPatterns& maskPatterns() {
 // carry data and take the mask).
 struct TPlanes {
     int n = 0;
-    Line dark[qrspec::kMaxSize];
-    Line darkT[qrspec::kMaxSize];
-    Line function[qrspec::kMaxSize];
+    Line dark[qrtables::kMaxSize];
+    Line darkT[qrtables::kMaxSize];
+    Line function[qrtables::kMaxSize];
 
     explicit TPlanes(int size) : n(size) {
         std::memset(dark, 0, sizeof(Line) * static_cast<size_t>(n));
@@ -168,7 +168,7 @@ struct TPlanes {
         finder(n - 7, 0);
 
         int count = 0;
-        const std::uint8_t* centres = qrspec::alignmentCentres(version, count);
+        const std::uint8_t* centres = qrtables::alignmentCentres(version, count);
         for (int a = 0; a < count; ++a)
             for (int b = 0; b < count; ++b) {
                 const bool first = a == 0, last = a == count - 1;
@@ -189,7 +189,7 @@ struct TPlanes {
         setFunction(n - 8, 8, true);
 
         if (version >= 7) {
-            const std::uint32_t bits = qrspec::versionInformation(version);
+            const std::uint32_t bits = qrtables::versionInformation(version);
             for (int i = 0; i < 18; ++i) {
                 const bool bit = (bits >> i) & 1;
                 const int a = n - 11 + i % 3, b = i / 3;
@@ -296,7 +296,7 @@ void TPriQRCode::chooseMode(const QByteArray& data) {
     for (qsizetype i = 0; i < size && alphanumeric; ++i) {
         if (p[i] < '0' || p[i] > '9')
             numeric = false;
-        if (qrspec::alphanumericValue(p[i]) < 0)
+        if (qrtables::alphanumericValue(p[i]) < 0)
             alphanumeric = false;
     }
     if (numeric) {
@@ -324,13 +324,13 @@ void TPriQRCode::chooseMode(const QByteArray& data) {
 // 0 when nothing up to version 40 holds the data; -1 for a requested version that does
 // not exist.
 int TPriQRCode::chooseVersion(int requestedVersion) {
-    if (requestedVersion > qrspec::kMaxVersion)
+    if (requestedVersion > qrtables::kMaxVersion)
         return -1;
     int version = 0;
     // A count equal to a version's capacity goes to the next version: the capacity must
     // exceed the count.
-    for (int v = 1; v <= qrspec::kMaxVersion; ++v)
-        if (qrspec::characterCapacity(v, mLevel, mMode) > mCount) {
+    for (int v = 1; v <= qrtables::kMaxVersion; ++v)
+        if (qrtables::characterCapacity(v, mLevel, mMode) > mCount) {
             version = v;
             break;
         }
@@ -340,13 +340,13 @@ int TPriQRCode::chooseVersion(int requestedVersion) {
 }
 
 void TPriQRCode::buildDataStream(const QByteArray& data) {
-    const int dataCodewords = qrspec::dataCodewords(mVersion, mLevel);
+    const int dataCodewords = qrtables::dataCodewords(mVersion, mLevel);
     mData.assign(static_cast<size_t>(dataCodewords), 0);
     TBitWriter out(mData.data(), dataCodewords * 8);
 
     static constexpr std::uint32_t kIndicator[4] = {0x1, 0x2, 0x4, 0x8};
     out.put(kIndicator[mMode], 4);
-    out.put(static_cast<std::uint32_t>(mCount), qrspec::countBits(mVersion, mMode));
+    out.put(static_cast<std::uint32_t>(mCount), qrtables::countBits(mVersion, mMode));
 
     const auto* p = reinterpret_cast<const unsigned char*>(data.constData());
     const int size = static_cast<int>(data.size());
@@ -364,11 +364,11 @@ void TPriQRCode::buildDataStream(const QByteArray& data) {
     case qmAlphanumeric: {
         int i = 0;
         for (; i + 2 <= size; i += 2)
-            out.put(static_cast<std::uint32_t>(qrspec::alphanumericValue(p[i]) * 45
-                                               + qrspec::alphanumericValue(p[i + 1])),
+            out.put(static_cast<std::uint32_t>(qrtables::alphanumericValue(p[i]) * 45
+                                               + qrtables::alphanumericValue(p[i + 1])),
                     11);
         if (i < size)
-            out.put(static_cast<std::uint32_t>(qrspec::alphanumericValue(p[i])), 6);
+            out.put(static_cast<std::uint32_t>(qrtables::alphanumericValue(p[i])), 6);
         break;
     }
     case qmByte:
@@ -395,14 +395,14 @@ void TPriQRCode::buildDataStream(const QByteArray& data) {
 }
 
 void TPriQRCode::addErrorCorrection() {
-    const int total = qrspec::totalCodewords(mVersion);
-    const int blocks = qrspec::blockCount(mVersion, mLevel);
-    const int ecLen = qrspec::ecCodewordsPerBlock(mVersion, mLevel);
+    const int total = qrtables::totalCodewords(mVersion);
+    const int blocks = qrtables::blockCount(mVersion, mLevel);
+    const int ecLen = qrtables::ecCodewordsPerBlock(mVersion, mLevel);
     const int shortBlocks = blocks - total % blocks;
     const int shortData = total / blocks - ecLen;
 
-    const qrspec::Galois& gf = qrspec::galois();
-    const std::uint8_t* gen = qrspec::generatorLog(ecLen);
+    const qrtables::Galois& gf = qrtables::galois();
+    const std::uint8_t* gen = qrtables::generatorLog(ecLen);
 
     // Error correction of every block, block after block.
     std::vector<std::uint8_t> ec(static_cast<size_t>(blocks * ecLen));
@@ -442,7 +442,7 @@ void TPriQRCode::addErrorCorrection() {
 }
 
 void TPriQRCode::buildMatrix() {
-    const int n = qrspec::symbolSize(mVersion);
+    const int n = qrtables::symbolSize(mVersion);
     auto planes = std::make_unique<TPlanes>(n);
     planes->functionPatterns(mVersion);
     planes->place(mCodewords);
@@ -451,8 +451,8 @@ void TPriQRCode::buildMatrix() {
     // areas still light, and the lowest score wins, the first on a tie.
     const TMaskPatterns& masks = maskPatterns();
     const Line valid = validBits(n);
-    Line rows[qrspec::kMaxSize];
-    Line cols[qrspec::kMaxSize];
+    Line rows[qrtables::kMaxSize];
+    Line cols[qrtables::kMaxSize];
     int best = -1, bestScore = 0;
     for (int m = 0; m < 8; ++m) {
         for (int i = 0; i < n; ++i)
@@ -473,7 +473,7 @@ void TPriQRCode::buildMatrix() {
     for (int i = 0; i < n; ++i)
         for (size_t w = 0; w < 3; ++w)
             planes->dark[i][w] ^= masks.rows[best][i % 12][w] & ~planes->function[i][w] & valid[w];
-    const std::uint32_t format = qrspec::formatInformation(mLevel, best);
+    const std::uint32_t format = qrtables::formatInformation(mLevel, best);
     auto put = [&](int r, int c, int bit) {
         const std::uint64_t b = kOne << (c & 63);
         if ((format >> bit) & 1)

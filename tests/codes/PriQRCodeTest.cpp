@@ -2,7 +2,7 @@
 #include "support/TestSupport.h"
 #include "ZbarReader.h"
 #include "codes/PriQRCode.h"
-#include "codes/QRSpec.h"
+#include "codes/QRTables.h"
 #include "store/io/Cp932.h"
 
 #include <QProcess>
@@ -92,7 +92,7 @@ TEST(QRCode, VersionRule) {
     EXPECT_EQ(qr.Version(), 2);
     for (int mode = 0; mode < 4; ++mode)
         for (int level = 0; level < 4; ++level) {
-            const int capacity = qrspec::characterCapacity(9, level, mode);
+            const int capacity = qrtables::characterCapacity(9, level, mode);
             ASSERT_EQ(qr.Encode(QRPayload(mode, capacity - 1), 0, 1, TErrorMode(level)), 0);
             EXPECT_EQ(qr.Version(), 9) << mode << level;
             ASSERT_EQ(qr.Encode(QRPayload(mode, capacity), 0, 1, TErrorMode(level)), 0);
@@ -157,7 +157,7 @@ TEST(QRCode, EveryModeLevelAndVersionSpreadDecodes) {
     for (int mode = 0; mode < 4; ++mode)
         for (int level = 0; level < 4; ++level) {
             for (int version : {1, 2, 7, 10, 27, 40}) {
-                const QByteArray data = QRPayload(mode, qrspec::characterCapacity(version, level, mode) - 1,
+                const QByteArray data = QRPayload(mode, qrtables::characterCapacity(version, level, mode) - 1,
                                                   unsigned(version * 16 + level * 4 + mode));
                 TPriQRCode qr;
                 ASSERT_EQ(qr.Encode(data, 0, 2, TErrorMode(level)), 0);
@@ -179,7 +179,7 @@ TEST(QRCode, AllVersionsAtAllLevelsDecode) {
         for (int level = 0; level < 4; ++level) {
             // Half full, so the pad codewords and the data share the blocks.
             const int mode = (version + level) % 4;
-            const QByteArray data = QRPayload(mode, qrspec::characterCapacity(version, level, mode) / 2 + 1);
+            const QByteArray data = QRPayload(mode, qrtables::characterCapacity(version, level, mode) / 2 + 1);
             TPriQRCode qr;
             ASSERT_EQ(qr.Encode(data, version, 2, TErrorMode(level)), 0);
             ASSERT_EQ(qr.Version(), version);
@@ -205,7 +205,7 @@ TEST(QRCode, CapacitiesMatchAnOutsideEncoder) {
                                     || version == 40;
                 if (mode != 2 && !spread)
                     continue;
-                const int capacity = qrspec::characterCapacity(version, level, mode);
+                const int capacity = qrtables::characterCapacity(version, level, mode);
                 EXPECT_EQ(outsideVersion(mode, QRPayload(mode, capacity), levels[level]), version)
                     << "mode " << mode << " level " << kLevels[level] << " version " << version;
                 EXPECT_EQ(outsideVersion(mode, QRPayload(mode, capacity + 1), levels[level]), version < 40 ? version + 1 : 0)
@@ -223,7 +223,7 @@ TEST(QRCode, ModulesMatchAnOutsideEncoderGivenTheSameMask) {
     for (int version = 1; version <= 40; ++version)
         for (int level = 0; level < 4; ++level) {
             const int mode = (version * 3 + level) % 4;
-            const QByteArray data = QRPayload(mode, qrspec::characterCapacity(version, level, mode) * (level + 1) / 5 + 1,
+            const QByteArray data = QRPayload(mode, qrtables::characterCapacity(version, level, mode) * (level + 1) / 5 + 1,
                                               unsigned(version + 100 * level));
             TPriQRCode qr;
             ASSERT_EQ(qr.Encode(data, version, 1, TErrorMode(level)), 0);

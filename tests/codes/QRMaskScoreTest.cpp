@@ -1,7 +1,7 @@
 #include "QRPayloads.h"
 #include "codes/PriQRCode.h"
 #include "codes/QRMaskScore.h"
-#include "codes/QRSpec.h"
+#include "codes/QRTables.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +117,7 @@ bool isFunction(int version, int r, int c) {
     if (version >= 7 && ((r < 6 && c >= n - 11 && c < n - 8) || (c < 6 && r >= n - 11 && r < n - 8)))
         return true;
     int count = 0;
-    const std::uint8_t* centres = qrspec::alignmentCentres(version, count);
+    const std::uint8_t* centres = qrtables::alignmentCentres(version, count);
     for (int a = 0; a < count; ++a)
         for (int b = 0; b < count; ++b) {
             if ((a == 0 && b == 0) || (a == 0 && b == count - 1) || (a == count - 1 && b == 0))
@@ -155,7 +155,7 @@ TEST(QRMaskChoice, LowestWholeSymbolScoreWins) {
         for (int level = 0; level < 4; ++level) {
             const int mode = (version + level) % 4;
             TPriQRCode qr;
-            ASSERT_EQ(qr.Encode(QRPayload(mode, qrspec::characterCapacity(version, level, mode) / 3 + 1, unsigned(version)),
+            ASSERT_EQ(qr.Encode(QRPayload(mode, qrtables::characterCapacity(version, level, mode) / 3 + 1, unsigned(version)),
                                 version, 1, TErrorMode(level)),
                       0);
             const int n = qr.Size();

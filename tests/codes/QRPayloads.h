@@ -1,7 +1,7 @@
 #pragma once
 
 #include "codes/PriQRCode.h"
-#include "codes/QRSpec.h"
+#include "codes/QRTables.h"
 #include "store/io/Cp932.h"
 
 #include <QByteArray>

@@ -6,7 +6,7 @@
 // works from. Levels are passed as 0..3 in the order L, M, Q, H; modes as 0 numeric,
 // 1 alphanumeric, 2 8-bit byte, 3 kanji. Every function expects valid arguments; the
 // encoder checks them before asking.
-namespace qrspec {
+namespace qrtables {
 
 constexpr int kMaxVersion = 40;
 constexpr int kMaxSize = 17 + 4 * kMaxVersion;
@@ -50,4 +50,4 @@ const Galois& galois();
 // highest term first without its leading 1, as logarithms.
 const std::uint8_t* generatorLog(int degree);
 
-} // namespace qrspec
+} // namespace qrtables

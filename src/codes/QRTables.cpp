@@ -1,8 +1,8 @@
-#include "codes/QRSpec.h"
+#include "codes/QRTables.h"
 
 #include <array>
 
-namespace qrspec {
+namespace qrtables {
 
 namespace {
 
@@ -179,4 +179,4 @@ const Galois& galois() { return kGalois; }
 
 const std::uint8_t* generatorLog(int degree) { return kGenerators.log[degree]; }
 
-} // namespace qrspec
+} // namespace qrtables
