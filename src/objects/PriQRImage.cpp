@@ -12,8 +12,8 @@ constexpr qsizetype kMaxCopiedData = 30720;
 TPriQRImage::TPriQRImage() : TPriBase(OBJECT_QR) {}
 
 void TPriQRImage::MakeSymbol() {
-    // The symbol encoder is not part of the program yet; until it is, the object keeps
-    // whatever symbol it has, exactly as after an encoding that failed.
+    // Drawing the symbol belongs with the object's drawing, which is not written yet; until
+    // then the object keeps whatever symbol it has, as after an encoding that failed.
 }
 
 void TPriQRImage::AssignObject(const TPriBase& source, bool geometryOnly) {
@@ -38,7 +38,7 @@ bool TPriQRImage::LoadFromStream(TStreamReader& stream, int) {
         Data = ReadRecordText(stream, mDataKept);
         Mode = static_cast<TStringMode>(ClampMode(stream.readInt32()));
         Carrier = static_cast<TCarrier>(ClampCarrier(stream.readInt32()));
-        ErrorMode = ClampErrorMode(stream.readInt32());
+        ErrorMode = static_cast<TErrorMode>(ClampErrorMode(stream.readInt32()));
         Version = ClampVersion(stream.readInt32());
         DPI = ClampDPI(stream.readInt32());
     } catch (const EStreamError&) {

@@ -226,7 +226,7 @@ std::unique_ptr<TPriBase> fullQR() {
     q->Data = QStringLiteral("https://example.jp/?q=テスト");
     q->Mode = smUrlTo;
     q->Carrier = caAU;
-    q->ErrorMode = 3;
+    q->ErrorMode = emH;
     q->Version = 40;
     q->DPI = 10;
     return q;

@@ -316,7 +316,7 @@ void writeOwnFields(JsonWriter& j, const TPriBase& o, int version) {
         j.field("Data", q.Data);
         j.field("Mode", static_cast<int>(q.Mode));
         j.field("Carrier", static_cast<int>(q.Carrier));
-        j.field("ErrorMode", q.ErrorMode);
+        j.field("ErrorMode", static_cast<int>(q.ErrorMode));
         j.field("Version", q.Version);
         j.field("DPI", q.DPI);
         break;
