@@ -29,6 +29,54 @@ bool typeForExtension(const QString& path, TImageType& type) {
     return true;
 }
 
+quint32 bigEndian32(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
+}
+
+// A PNG whose chunks do not all lie inside its bytes, or whose compressed image data is too
+// small to inflate to the picture its header announces, is damaged. It is turned away
+// before the reader sees it, because the reader would first reserve what the length
+// fields claim (a forged text chunk of 1 GB in a file of 3 KB is enough).
+bool pngFits(QByteArrayView bytes, QString* error) {
+    auto refuse = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (bytes.size() < 8 || !bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)))
+        return refuse(QStringLiteral("not a PNG picture"));
+    qsizetype pos = 8;
+    quint64 width = 0, height = 0, bitsPerPixel = 0, compressed = 0;
+    while (pos + 12 <= bytes.size()) {
+        const quint32 length = bigEndian32(bytes.data() + pos);
+        const QByteArrayView type = bytes.sliced(pos + 4, 4);
+        if (length > static_cast<quint64>(bytes.size() - pos - 12))
+            return refuse(QStringLiteral("PNG chunk of %1 bytes runs past the picture").arg(length));
+        const char* data = bytes.data() + pos + 8;
+        if (type == QByteArrayView("IHDR") && length >= 13) {
+            width = bigEndian32(data);
+            height = bigEndian32(data + 4);
+            static constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4}; // by colour type
+            const int colour = static_cast<unsigned char>(data[9]);
+            bitsPerPixel = static_cast<unsigned char>(data[8]) * (colour < 7 ? kChannels[colour] : 0);
+        } else if (type == QByteArrayView("IDAT")) {
+            compressed += length;
+        }
+        pos += 12 + static_cast<qsizetype>(length);
+        if (type == QByteArrayView("IEND"))
+            break;
+    }
+    // Deflate never packs more than 1032 bytes into one; every row starts with a filter byte.
+    const quint64 rows = height * (1 + (width * bitsPerPixel + 7) / 8);
+    if (width == 0 || height == 0 || rows > compressed * 1040 + 1024)
+        return refuse(QStringLiteral("PNG of %1x%2 pixels cannot come from %3 bytes of image data")
+                          .arg(width)
+                          .arg(height)
+                          .arg(compressed));
+    return true;
+}
+
 // BMP and PNG go through Qt's own readers. Their size is checked against the data before
 // the reader allocates, as the JPEG and GIF codecs do.
 QImage decodeWithQt(QByteArrayView bytes, const char* format, QString* error) {
@@ -39,6 +87,8 @@ QImage decodeWithQt(QByteArrayView bytes, const char* format, QString* error) {
     }
     // Qt's reader refuses pictures above 128 MB by default; templates may carry larger
     // ones, whose size the check below has already weighed against their bytes.
+    if (qstrcmp(format, "PNG") == 0 && !pngFits(bytes, error))
+        return {};
     if (QImageReader::allocationLimit() < 1024)
         QImageReader::setAllocationLimit(1024);
     QByteArray raw = QByteArray::fromRawData(bytes.data(), bytes.size());

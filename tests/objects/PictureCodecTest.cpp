@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QSet>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,22 @@ TEST(PictureCodecs, RefuseSizesTheDataCannotFill) {
     std::memcpy(bmp.data() + 18, &big, 4);
     std::memcpy(bmp.data() + 22, &big, 4);
     EXPECT_TRUE(TPriImage::DecodePicture(imBmp, bmp).isNull());
+
+    QByteArray png;
+    ASSERT_TRUE(TPriImage::EncodePicture(imPng, gradient(16, 16), png));
+    QByteArray wide = png;
+    const qint32 bigEndian20000 = qToBigEndian<qint32>(20000);
+    std::memcpy(wide.data() + 16, &bigEndian20000, 4); // IHDR width
+    std::memcpy(wide.data() + 20, &bigEndian20000, 4); // IHDR height
+    EXPECT_TRUE(TPriImage::DecodePicture(imPng, wide, &why).isNull());
+    EXPECT_TRUE(why.contains(QStringLiteral("cannot come from"))) << why.toStdString();
+    // A text chunk claiming a gigabyte inside a picture of a few hundred bytes.
+    QByteArray text = png.left(33);
+    text += QByteArray("\x40\x00\x00\x25tEXt", 8) + QByteArray(40, 'x');
+    text += png.mid(33);
+    EXPECT_TRUE(TPriImage::DecodePicture(imPng, text, &why).isNull());
+    EXPECT_TRUE(why.contains(QStringLiteral("runs past"))) << why.toStdString();
+    EXPECT_FALSE(TPriImage::DecodePicture(imPng, png).isNull());
 }
 
 TEST(PictureCodecs, EveryTypeRoundTripsThroughTheImageObject) {
