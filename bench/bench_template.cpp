@@ -269,6 +269,20 @@ void BM_SaveTemplate(benchmark::State& state) {
     reportMemory(state, before);
 }
 
+// The save without the file: what remains of BM_SaveTemplate is the write, the flush to
+// disk and the rename that keep an existing file safe.
+void BM_BuildTemplateInMemory(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        TTemplateWriter writer(f.paper, f.pages);
+        writer.PageSize = TPriPaint::PageSizeFor(f.paper, 96);
+        QByteArray image;
+        if (!writer.Build(image).Ok)
+            state.SkipWithError("build failed");
+        benchmark::DoNotOptimize(image);
+    }
+}
+
 // Medians of several repetitions: the machine is shared, so single runs wander.
 #define TEMPLATE_BENCH(fn) \
     BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)
@@ -276,6 +290,7 @@ TEMPLATE_BENCH(BM_DecodeBlobsAlone);
 TEMPLATE_BENCH(BM_LoadTemplate);
 TEMPLATE_BENCH(BM_EncodePicturesAndThumbnails);
 TEMPLATE_BENCH(BM_SaveTemplate);
+TEMPLATE_BENCH(BM_BuildTemplateInMemory);
 
 // Prints the two ratios the goals are stated in after the usual table, from the medians,
 // in wall time and in processor time (the work is single-threaded, so the second is the
@@ -298,6 +313,7 @@ public:
         };
         ratio("load / decode alone", "BM_LoadTemplate", "BM_DecodeBlobsAlone");
         ratio("save / encode alone", "BM_SaveTemplate", "BM_EncodePicturesAndThumbnails");
+        ratio("save in memory / encode alone", "BM_BuildTemplateInMemory", "BM_EncodePicturesAndThumbnails");
         std::printf("peak resident memory of the process: %.0f MB\n", statusMB("VmHWM:"));
     }
 
