@@ -192,32 +192,36 @@ bool TUndoList::Undo(TPriData& page, TUndoHost& host) {
 }
 
 void TUndoList::RevertOrApplyZOrder(TPriData& page, TUndoHost&) {
-    // Each snapshot holds the index its object had right before its own move, so the moves
-    // are taken back last first (and done again first to last): taken in the order they
-    // were made, an object moved to the front earlier in the same step would be put back
-    // under one moved later.
-    auto step = [&page](TPriBase& snapshot) {
-        const auto found = std::find_if(page.Objects.begin(), page.Objects.end(),
-                                        [&](const auto& o) { return o->Tag == snapshot.Tag; });
-        if (found == page.Objects.end())
-            return;
-        const int from = static_cast<int>(found - page.Objects.begin());
-        std::unique_ptr<TPriBase> before = copyOf(**found, true);
-        if (!before)
-            return;
-        before->ListNum = from;
-        std::unique_ptr<TPriBase> moving = std::move(*found);
-        page.Objects.erase(found);
-        const int to = std::clamp(snapshot.ListNum, 0, page.Count());
-        page.Objects.insert(page.Objects.begin() + to, std::move(moving));
-        snapshot.AssignObject(*before, true);
+    // Each snapshot holds the place its object had before the step (the page is numbered
+    // only after all the moves), and the moves never change the order of the objects
+    // that stayed. So the moved objects are taken out and put back at their recorded
+    // places lowest first, which restores the order whatever order they were chosen and
+    // moved in; the snapshots then record the places they were taken from, for the redo.
+    struct Moved {
+        TPriBase* snapshot;
+        std::unique_ptr<TPriBase> object;
+        int from;
     };
-    if (mState == usReverse)
-        for (auto s = mSnapshots.rbegin(); s != mSnapshots.rend(); ++s)
-            step(**s);
-    else
-        for (auto& s : mSnapshots)
-            step(*s);
+    std::vector<Moved> moved;
+    for (auto& s : mSnapshots) {
+        const auto found = std::find_if(page.Objects.begin(), page.Objects.end(),
+                                        [&](const auto& o) { return o && o->Tag == s->Tag; });
+        if (found == page.Objects.end())
+            continue;
+        moved.push_back({s.get(), std::move(*found), static_cast<int>(found - page.Objects.begin())});
+    }
+    pack(page);
+    std::stable_sort(moved.begin(), moved.end(),
+                     [](const Moved& a, const Moved& b) { return a.snapshot->ListNum < b.snapshot->ListNum; });
+    for (Moved& m : moved) {
+        std::unique_ptr<TPriBase> before = copyOf(*m.object, true);
+        const int to = std::clamp(m.snapshot->ListNum, 0, page.Count());
+        page.Objects.insert(page.Objects.begin() + to, std::move(m.object));
+        if (before) {
+            before->ListNum = m.from;
+            m.snapshot->AssignObject(*before, true);
+        }
+    }
     numberObjects(page);
 }
 

@@ -9,7 +9,11 @@
 #include <QString>
 
 #include <memory>
+#include <ostream>
 #include <vector>
+
+// Readable failures for the page descriptions the tests compare.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // Small helpers for looking at what the figure kinds paint.
 namespace shapes_test {
