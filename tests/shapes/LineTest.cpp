@@ -74,6 +74,18 @@ TEST(Line, TwoLiveHandlesTellWhichEndIsGrabbed) {
     EXPECT_EQ(l->FixedEnd(1), QPoint(10, 10));
     EXPECT_EQ(l->DraggedEnd(1), QPoint(110, 60));
     EXPECT_EQ(l->FixedEnd(6), QPoint(110, 60));
+
+    // Drawn selected: the two end squares and no frame around the box.
+    l->SetForcusCheck(true);
+    QImage img = device(130, 80);
+    QPainter p(&img);
+    l->DrawObject(bmLayout, p);
+    p.end();
+    keep(img, "layout-line-selected");
+    EXPECT_EQ(at(img, 7, 7), kBlack);
+    EXPECT_EQ(at(img, 113, 63), kBlack);
+    EXPECT_EQ(at(img, 107, 10), kWhite); // top-right corner of the box: no handle, no frame
+    EXPECT_EQ(at(img, 60, 10), kWhite);
 }
 
 TEST(Line, MoveEndKeepsTheFixedEndAndRebuildsTheBox) {

@@ -169,13 +169,15 @@ public:
         return raw;
     }
 
-    // Kind 12: the members move into the page right above the group, which stays hidden.
-    void ungroup(TPriGroup* g) {
+    // Kind 12: the members move into the page right above the group, which stays hidden
+    // (and, as the command leaves it, may stay in the selection).
+    void ungroup(TPriGroup* g, bool keepSelection = false) {
         const int at = g->ListNum;
         canvas.CommitUndo();
         canvas.SetUndoKind(12);
         canvas.TakeSnapshot(12, g);
-        canvas.ClearSelection();
+        if (!keepSelection)
+            canvas.ClearSelection();
         std::vector<std::unique_ptr<TPriBase>> members = g->ClearMembers();
         for (size_t i = 0; i < members.size(); ++i) {
             TPriBase* m = members[i].get();
@@ -509,6 +511,16 @@ TEST(Undo, UngroupingPutsTheMembersAboveTheGroupAndTheCommitFreesTheShellOnly) {
     EXPECT_EQ(p.page().At(4), members[2]);
     // The freed shell took nothing with it: the nested group still has its ellipse.
     EXPECT_EQ(static_cast<TPriGroup*>(members[2])->GroupList().size(), 1u);
+
+    // A hidden group still in the selection leaves it when the commit frees it.
+    UndoPage q;
+    q.select({q.C});
+    q.ungroup(static_cast<TPriGroup*>(q.C), true);
+    ASSERT_EQ(q.canvas.Selection().size(), 4u);
+    q.canvas.CommitUndo();
+    EXPECT_EQ(q.canvas.Selection().size(), 3u);
+    q.canvas.ClearSelection();
+    q.canvas.Redraw(true, true);
 }
 
 TEST(Undo, ZOrderComesBackEvenWhenEarlierMovesShiftedTheLaterOnes) {
