@@ -77,7 +77,17 @@ TEST(Group, ResizingByAHandleScalesTheMembersAndTheLineEnds) {
     };
     for (const Case& c : cases) {
         auto g = sample();
+        QImage img = device(230, 240);
+        QPainter p(&img);
+        g->SetForcusCheck(true);
+        g->DrawObject(bmLayout, p);
         dragHandle(*g, c.handle, c.delta);
+        p.translate(0, 120);
+        g->SetForcusCheck(true);
+        g->DrawObject(bmLayout, p);
+        p.end();
+        if (c.handle == 4)
+            keep(img, "layout-group-before-after-right-handle");
         const auto& m = g->GroupList();
         EXPECT_EQ(boundsOf(*g), c.group) << c.name;
         EXPECT_EQ(boundsOf(*m[0]), c.first) << c.name;
