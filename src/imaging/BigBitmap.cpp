@@ -323,6 +323,7 @@ void TBigBitmap::Assign(const QImage& source) {
             uchar* out = fresh.GetScanline(y);
             if (!swap) {
                 std::memcpy(out, in, static_cast<size_t>(width) * 3);
+                out += qint64(width) * 3;
             } else {
                 for (int x = 0; x < width; ++x, in += 3, out += 3) {
                     out[0] = in[2];
@@ -330,25 +331,35 @@ void TBigBitmap::Assign(const QImage& source) {
                     out[2] = in[0];
                 }
             }
+            std::memset(out, 0, static_cast<size_t>(fresh.mRowSize - qint64(width) * 3));
         }
     } else {
-        // Other formats are converted a strip at a time, so a large photograph never needs
-        // a second full-size copy beside the bands.
+        // 32-bit pictures without premultiplied alpha are read in place; others are
+        // converted a few rows at a time, so a large photograph never needs a second
+        // full-size copy, and the small strips reuse the same memory instead of asking the
+        // system for fresh pages each time.
+        const bool direct = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32;
         const QImage::Format via = source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-        const int strip = std::max(1, fresh.mBandHeight);
-        for (int y0 = 0; y0 < fresh.mHeight; y0 += strip) {
-            const int rows = std::min(strip, fresh.mHeight - y0);
-            const QImage part = source.copy(0, y0, width, rows).convertToFormat(via);
-            if (part.isNull())
-                throw std::bad_alloc();
+        constexpr int kStrip = 16;
+        QImage part;
+        for (int y0 = 0; y0 < fresh.mHeight; y0 += kStrip) {
+            const int rows = std::min(kStrip, fresh.mHeight - y0);
+            if (!direct) {
+                part = source.copy(0, y0, width, rows).convertToFormat(via);
+                if (part.isNull())
+                    throw std::bad_alloc();
+            }
             for (int y = 0; y < rows; ++y) {
-                const QRgb* in = reinterpret_cast<const QRgb*>(part.constScanLine(y));
+                const QRgb* in = reinterpret_cast<const QRgb*>(direct ? source.constScanLine(y0 + y)
+                                                                      : part.constScanLine(y));
                 uchar* out = fresh.GetScanline(y0 + y);
                 for (int x = 0; x < width; ++x, out += 3) {
-                    out[0] = static_cast<uchar>(qBlue(in[x]));
-                    out[1] = static_cast<uchar>(qGreen(in[x]));
-                    out[2] = static_cast<uchar>(qRed(in[x]));
+                    const QRgb v = in[x]; // once: the byte stores below may alias it
+                    out[0] = static_cast<uchar>(v);
+                    out[1] = static_cast<uchar>(v >> 8);
+                    out[2] = static_cast<uchar>(v >> 16);
                 }
+                std::memset(out, 0, static_cast<size_t>(fresh.mRowSize - qint64(width) * 3));
             }
         }
     }
