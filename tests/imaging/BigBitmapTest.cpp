@@ -258,6 +258,13 @@ TEST(BigBitmap, ColoursOnPalettePicturesBecomeTheNearestEntry) {
     EXPECT_EQ(at(b, 1, 0), qRgb(128, 128, 128));
     EXPECT_EQ(at(b, 2, 0), qRgb(255, 255, 255));
 
+    // Painting through a true-colour copy leaves untouched pixels' indices alone, even
+    // where the palette holds the same colour twice (black is entry 0 and entry 10).
+    b.GetScanline(0)[0] = 10;
+    b.Canvas().Paint(QRect(0, 0, 3, 1), [](QPainter& p) { p.fillRect(QRect(2, 0, 1, 1), Qt::black); });
+    EXPECT_EQ(b.GetScanline(0)[0], 10);
+    EXPECT_EQ(b.GetScanline(0)[2], 0);
+
     // Half-transparent pixels are laid over what is there.
     TBigBitmap t;
     t.SetPixelFormat(bb24bit);

@@ -278,6 +278,7 @@ TEST(DIBReader, EmptyPicturesAndFailuresLeaveNoTrace) {
     EXPECT_THROW(b.LoadFromStream(bmp::file({W, H, 7}, {})), EDIBUtilsError);
     ASSERT_EQ(b.Width(), W);
     EXPECT_EQ(b.PixelFormat(), bb24bit);
+    EXPECT_THROW(b.LoadFromFile(QStringLiteral("/no/such/picture.bmp")), EBigBitmapError);
     std::vector<QRgb> row(W);
     b.ScanlineColors(1, row.data());
     EXPECT_EQ(row[3], qRgb(0, 255, 0));
