@@ -222,8 +222,9 @@ TEST(DIBReader, RefusesDamagedDataWithItsMessage) {
 }
 
 TEST(DIBReader, AHugeHeaderOnLittleDataAllocatesNothing) {
-    // 60000 x 60000 would need 3.6 GB of bands; the data can fill 100 bytes of it. Under the
-    // sanitizer build an allocation of that size would fail the test outright.
+    // 60000 x 60000 would need 3.6 GB of bands; the data can fill 100 bytes of it. Bands are
+    // made only when the decoder asks for its first row, after these checks, so these
+    // errors mean nothing was allocated.
     const QByteArray tail(100, '\x11');
     EXPECT_EQ(loadError(bmp::file({60000, 60000, 8, 0, bmp::palette(256)}, tail)),
               "LoadDIBFromStream: Data is Too Short");
