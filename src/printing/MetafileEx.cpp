@@ -193,20 +193,45 @@ namespace {
 struct Player {
     QPainter& p;
     QTransform base;
+    QPen pen;                // as recorded
+    bool antialias = false;
 
-    void operator()(const rec::Pen& c) { p.setPen(c.pen); }
+    // A pen shrunk below one pixel still draws one pixel, as a printer's or a screen's
+    // lines always do; otherwise thin frames vanish when a page is shown smaller.
+    void applyPen() {
+        QPen use = pen;
+        if (!antialias && !use.isCosmetic() && use.style() != Qt::NoPen) {
+            const QTransform t = p.worldTransform();
+            const double scale = std::min(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+            if (use.widthF() * scale < 1.0) {
+                use.setCosmetic(true);
+                use.setWidthF(0);
+            }
+        }
+        p.setPen(use);
+    }
+
+    void operator()(const rec::Pen& c) {
+        pen = c.pen;
+        applyPen();
+    }
     void operator()(const rec::Brush& c) { p.setBrush(c.brush); }
     void operator()(const rec::BrushOrigin& c) { p.setBrushOrigin(c.origin); }
     void operator()(const rec::Background& c) { p.setBackground(c.brush); }
     void operator()(const rec::BackgroundMode& c) { p.setBackgroundMode(c.mode); }
     void operator()(const rec::Font& c) { p.setFont(replayFont(c.font, c.pixelSize, p)); }
-    void operator()(const rec::Transform& c) { p.setWorldTransform(c.transform * base); }
+    void operator()(const rec::Transform& c) {
+        p.setWorldTransform(c.transform * base);
+        applyPen();
+    }
     void operator()(const rec::ClipRegion& c) { p.setClipRegion(c.region, c.op); }
     void operator()(const rec::ClipPath& c) { p.setClipPath(c.path, c.op); }
     void operator()(const rec::ClipEnabled& c) { p.setClipping(c.enabled); }
     void operator()(const rec::Hints& c) {
         p.setRenderHints(~QPainter::RenderHints(), false);
         p.setRenderHints(c.hints, true);
+        antialias = c.hints.testFlag(QPainter::Antialiasing);
+        applyPen();
     }
     void operator()(const rec::Composition& c) { p.setCompositionMode(c.mode); }
     void operator()(const rec::Opacity& c) { p.setOpacity(c.opacity); }
@@ -317,7 +342,8 @@ void TMetafileEx::Draw(QPainter& target, const QRectF& rect) const {
     target.setBackgroundMode(Qt::TransparentMode);
     target.setCompositionMode(QPainter::CompositionMode_SourceOver);
     target.setOpacity(1.0);
-    Player player{target, target.worldTransform()};
+    Player player{target, target.worldTransform(), QPen()};
+    player.applyPen();
     const std::shared_ptr<const TPageRecording> data = mData; // kept alive for the replay
     for (const rec::Command& c : data->commands)
         std::visit(player, c);

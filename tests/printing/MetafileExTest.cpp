@@ -211,6 +211,36 @@ TEST(MetafileEx, ReplayOnAPdfPageMatchesDrawingOnIt) {
     expectSamePicture(image, b.copy(QRect(QPoint(0, 0), image.size())), 2, 0.025, "pdf against image");
 }
 
+TEST(MetafileEx, ThinLinesStayVisibleWhenThePageIsShownSmaller) {
+    TMetafileEx page(QSize(200, 200), QPoint(96, 96));
+    {
+        QPainter p(&page);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawRect(QRect(21, 21, 150, 150));
+    }
+    for (double shown : {170.0, 100.0, 57.0}) {
+        QImage img(200, 200, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        page.Draw(p, QRectF(0, 0, shown, shown));
+        p.end();
+        // Every side of the frame leaves a line of ink.
+        const int near = int(21 * shown / 200), far = int(171 * shown / 200);
+        int left = 0, top = 0, right = 0, bottom = 0;
+        for (int i = near + 2; i < far - 2; ++i) {
+            left += qGray(img.pixel(near, i)) < 128 || qGray(img.pixel(near + 1, i)) < 128;
+            top += qGray(img.pixel(i, near)) < 128 || qGray(img.pixel(i, near + 1)) < 128;
+            right += qGray(img.pixel(far, i)) < 128 || qGray(img.pixel(far - 1, i)) < 128;
+            bottom += qGray(img.pixel(i, far)) < 128 || qGray(img.pixel(i, far - 1)) < 128;
+        }
+        const int length = far - near - 4;
+        EXPECT_EQ(left, length) << shown;
+        EXPECT_EQ(top, length) << shown;
+        EXPECT_EQ(right, length) << shown;
+        EXPECT_EQ(bottom, length) << shown;
+    }
+}
+
 TEST(MetafileEx, DrawsWholeWhateverTheClipAndGivesTheClipBack) {
     TMetafileEx page;
     record(page, 96);
