@@ -191,10 +191,17 @@ private:
 namespace {
 
 struct Player {
+    Player(QPainter& painter) : p(painter), base(painter.worldTransform()) {}
+
     QPainter& p;
-    QTransform base;
+    QTransform base;         // where the page lands; recorded transforms apply within it
     QPen pen;                // as recorded
     bool antialias = false;
+    // The font the painter holds for text items, and what it was made from. Text items
+    // carry their own font, so the painter's font matters for nothing else.
+    QFont textSource;
+    double textPixels = 0;
+    bool textFontSet = false;
 
     // A pen shrunk below one pixel still draws one pixel, as a printer's or a screen's
     // lines always do; otherwise thin frames vanish when a page is shown smaller.
@@ -219,7 +226,10 @@ struct Player {
     void operator()(const rec::BrushOrigin& c) { p.setBrushOrigin(c.origin); }
     void operator()(const rec::Background& c) { p.setBackground(c.brush); }
     void operator()(const rec::BackgroundMode& c) { p.setBackgroundMode(c.mode); }
-    void operator()(const rec::Font& c) { p.setFont(replayFont(c.font, c.pixelSize, p)); }
+    void operator()(const rec::Font& c) {
+        p.setFont(replayFont(c.font, c.pixelSize, p));
+        textFontSet = false;
+    }
     void operator()(const rec::Transform& c) {
         p.setWorldTransform(c.transform * base);
         applyPen();
@@ -250,11 +260,15 @@ struct Player {
     void operator()(const rec::Tiled& c) { p.drawTiledPixmap(c.rect, c.pixmap, c.offset); }
     void operator()(const rec::Image& c) { p.drawImage(c.rect, c.image, c.source, c.flags); }
     void operator()(const rec::Text& c) {
-        // The painter's own font stays as recorded for the steps that follow.
-        const QFont kept = p.font();
-        p.setFont(replayFont(c.font, c.pixelSize, p));
+        // Runs of text in one font set it once: resolving a font costs more than the
+        // drawing of a short caption.
+        if (!textFontSet || c.pixelSize != textPixels || !(c.font == textSource)) {
+            p.setFont(replayFont(c.font, c.pixelSize, p));
+            textSource = c.font;
+            textPixels = c.pixelSize;
+            textFontSet = true;
+        }
         p.drawText(c.pos, c.text);
-        p.setFont(kept);
     }
 
     template <typename Poly>
@@ -342,7 +356,7 @@ void TMetafileEx::Draw(QPainter& target, const QRectF& rect) const {
     target.setBackgroundMode(Qt::TransparentMode);
     target.setCompositionMode(QPainter::CompositionMode_SourceOver);
     target.setOpacity(1.0);
-    Player player{target, target.worldTransform(), QPen()};
+    Player player(target);
     player.applyPen();
     const std::shared_ptr<const TPageRecording> data = mData; // kept alive for the replay
     for (const rec::Command& c : data->commands)
