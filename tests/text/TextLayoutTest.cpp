@@ -417,3 +417,37 @@ TEST(Spacing, MillimetresToPixelsTruncate) {
 }
 
 } // namespace
+
+namespace {
+
+// Damaged templates can carry any box, size and text: layout must place what it can
+// and keep its invariant (one record per code unit) without overflowing.
+TEST(Robustness, AnyBoxAndSettingsKeepOneRecordPerCharacter) {
+    const TRect boxes[] = {{0, 0, 100, 100}, {100, 100, 0, 0}, {-2147483647, -2147483647, 2147483647, 2147483647},
+                           {5, 5, 5, 5}};
+    const QStringList lines = linesOf("あいう(えお)|(|)||abc");
+    for (const TRect& box : boxes) {
+        for (int angle : {faSide, faLong}) {
+            for (int pos = 0; pos < 5; ++pos) {
+                TFixedMeasurer m(10, 2000000000, 1000000000, 2000000000);
+                TTextSettings s;
+                s.FontAngle = static_cast<TFontAngle>(angle);
+                s.SidePos = static_cast<TSidePos>(pos);
+                s.LongPos = static_cast<TLongPos>(pos);
+                s.LongSpace = lsWide;
+                s.SmallCheck = true;
+                s.KinsokuCheck = true;
+                s.BltAngle = pos == 2 ? 1800 : 0;
+                TTextLayout layout(s, m);
+                std::vector<TBltPos> glyphs;
+                layout.LayoutGlyphs(box, lines, glyphs);
+                EXPECT_EQ(glyphs.size(), 12u);
+                EXPECT_FALSE(glyphs[0].Text.isNull());
+                const QStringList broken = layout.BreakLines(u8("あいう「えお」。\r\nabc"), box.Right / 2 - box.Left / 2);
+                EXPECT_FALSE(broken.isEmpty());
+            }
+        }
+    }
+}
+
+} // namespace

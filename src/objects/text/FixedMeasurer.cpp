@@ -1,5 +1,8 @@
 #include "objects/text/FixedMeasurer.h"
 
+#include <algorithm>
+#include <limits>
+
 TFixedMeasurer::TFixedMeasurer(int referenceSize, int wide, int narrow, int height)
     : mReference(referenceSize > 0 ? referenceSize : 1), mWide(wide), mNarrow(narrow), mHeight(height),
       mSize(mReference) {}
@@ -13,7 +16,7 @@ int TFixedMeasurer::scaled(int value) const {
 }
 
 int TFixedMeasurer::TextWidth(QStringView text) {
-    int width = 0;
+    qint64 width = 0;
     for (QChar c : text) {
         const char16_t u = c.unicode();
         int w = 0;
@@ -21,9 +24,9 @@ int TFixedMeasurer::TextWidth(QStringView text) {
             w = scaled(*it);
         else if (u >= 0x20 && u != 0x7F)
             w = scaled(u < 0x100 ? mNarrow : mWide);
-        width += w + mExtra;
+        width += static_cast<qint64>(w) + mExtra;
     }
-    return width;
+    return static_cast<int>(std::clamp<qint64>(width, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int TFixedMeasurer::TextHeight(QStringView) { return scaled(mHeight); }

@@ -18,9 +18,15 @@ int roundPosition(double v) {
     return Rnd(std::clamp<double>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-double ratio(int numerator, int denominator) {
-    return denominator != 0 ? static_cast<double>(numerator) / denominator : 0.0;
+// Sizes are taken in double so that no rectangle, however wild, overflows.
+double ratio(double numerator, double denominator) { return denominator != 0 ? numerator / denominator : 0.0; }
+
+int shifted(int v, int by) {
+    return static_cast<int>(std::clamp<qint64>(static_cast<qint64>(v) + by, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()));
 }
+
+double span(int from, int to) { return static_cast<double>(to) - from; }
 
 // Glyphs that share a pixel size and a turn are drawn as one glyph run: one call per
 // run instead of one per character, and in PDF output one text object.
@@ -83,11 +89,11 @@ void drawFallback(QPainter& painter, TFontFace& face, int pixelSize, qreal angle
 TGlyphMapping::TGlyphMapping(const TGlyphTarget& t)
     : mMode(t.Mode), mMarginLeft(t.R3.Left), mMarginTop(t.R3.Top), mOrigin(t.Origin), mAreaMapping(t.AreaMapping) {
     if (mMode == bmPrint || mMode == bmPreview) {
-        mFx = ratio(t.R2.width(), t.PageSize.x() - t.R3.Left - t.R3.Right);
-        mFy = ratio(t.R2.height(), t.PageSize.y() - t.R3.Top - t.R3.Bottom);
+        mFx = ratio(span(t.R2.Left, t.R2.Right), span(t.R3.Left, t.PageSize.x()) - t.R3.Right);
+        mFy = ratio(span(t.R2.Top, t.R2.Bottom), span(t.R3.Top, t.PageSize.y()) - t.R3.Bottom);
     }
-    mGx = ratio(t.R2.width(), t.PageSize.x());
-    mGy = ratio(t.R2.height(), t.PageSize.y());
+    mGx = ratio(span(t.R2.Left, t.R2.Right), t.PageSize.x());
+    mGy = ratio(span(t.R2.Top, t.R2.Bottom), t.PageSize.y());
 }
 
 QPoint TGlyphMapping::Map(int x, int y) const {
@@ -97,7 +103,7 @@ QPoint TGlyphMapping::Map(int x, int y) const {
         if (mAreaMapping)
             return {roundPosition((static_cast<double>(x) - mMarginLeft) * mFx),
                     roundPosition((static_cast<double>(y) - mMarginTop) * mFy)};
-        return {roundPosition(x * mGx) + mOrigin.x(), roundPosition(y * mGy) + mOrigin.y()};
+        return {shifted(roundPosition(x * mGx), mOrigin.x()), shifted(roundPosition(y * mGy), mOrigin.y())};
     case bmImageOut:
         return {roundPosition(x * mGx), roundPosition(y * mGy)};
     default:

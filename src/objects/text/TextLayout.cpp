@@ -285,7 +285,7 @@ void TTextLayout::layoutHorizontal(const TRect& r, const QStringList& lines, int
             else
                 PlaceSegments(segments, start.Start, y, index, glyphs);
         }
-        y += h + lineGap + gapQuot;
+        y += static_cast<qint64>(h) + lineGap + gapQuot;
         if (gapRem > 0) {
             ++y;
             --gapRem;
@@ -331,7 +331,7 @@ void TTextLayout::layoutVertical(const TRect& r, const QStringList& lines, int l
             else
                 PlaceSegments(segments, x, start.Start, index, glyphs);
         }
-        x -= h + lineGap + gapQuot;
+        x -= static_cast<qint64>(h) + lineGap + gapQuot;
         if (gapRem > 0) {
             --x;
             --gapRem;
