@@ -184,6 +184,13 @@ void TPriPaint::ClearSelection() {
     mSelection.clear();
 }
 
+void TPriPaint::SelectObject(TPriBase* object) {
+    if (!object || std::find(mSelection.begin(), mSelection.end(), object) != mSelection.end())
+        return;
+    object->SetForcusCheck(true);
+    mSelection.push_back(object);
+}
+
 void TPriPaint::CommitUndo() {
     mUndoList.clear();
     mUndoState = usNone;

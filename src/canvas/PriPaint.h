@@ -92,6 +92,8 @@ public:
     // --- selection and undo (the editing issues build on these) ---
     const std::vector<TPriBase*>& Selection() const { return mSelection; }
     void ClearSelection();
+    // Adds an object of the current page to the selection and gives it its handles.
+    void SelectObject(TPriBase* object);
     // Frees the pending undo data and the objects it kept deleted.
     void CommitUndo();
 

@@ -61,6 +61,14 @@ QByteArray TStreamReader::readBlob64() {
     return QByteArray(p, static_cast<qsizetype>(n));
 }
 
+QByteArrayView TStreamReader::readBlob64View() {
+    std::int64_t n = readInt64();
+    if (n < 0 || n > remaining())
+        throw EStreamError("TStreamReader: picture length runs past the data");
+    const char* p = take(static_cast<qsizetype>(n));
+    return QByteArrayView(p, static_cast<qsizetype>(n));
+}
+
 TFontStyles TStreamReader::readFontStyle32(TFontStyles current) {
     switch (readInt32()) {
     case 0: return 0;
@@ -79,6 +87,12 @@ void TStreamReader::readPen(TColor& color, std::uint8_t& style) {
 void TStreamWriter::writeInt32(std::int32_t v) { writeLE(mOut, v); }
 void TStreamWriter::writeInt64(std::int64_t v) { writeLE(mOut, v); }
 void TStreamWriter::writeDouble64(double v) { writeLE(mOut, v); }
+
+void TStreamWriter::patchInt64(qsizetype pos, std::int64_t v) {
+    if (pos < 0 || pos + 8 > mOut.size())
+        throw EStreamError("TStreamWriter: patch outside the written data");
+    std::memcpy(mOut.data() + pos, &v, sizeof v);
+}
 
 void TStreamWriter::writeStr32Bytes(const QByteArray& bytes) {
     writeInt32(static_cast<std::int32_t>(bytes.size()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -29,6 +30,7 @@ public:
     explicit TStreamReader(const QByteArray& bytes) : TStreamReader(bytes.constData(), bytes.size()) {}
 
     qsizetype position() const { return mPos; }
+    const char* data() const { return mData; }
     qsizetype size() const { return mSize; }
     qsizetype remaining() const { return mSize - mPos; }
     bool atEnd() const { return mPos >= mSize; }
@@ -42,6 +44,8 @@ public:
     QString readStr32();               // code page 932 text
     QByteArray readStr32Bytes();       // the raw bytes, for records that keep them
     QByteArray readBlob64();
+    // The bytes of the next Blob64 without copying them; valid while the data is.
+    QByteArrayView readBlob64View();
     // 0..3 give the four styles; any other value leaves `current` as it was.
     TFontStyles readFontStyle32(TFontStyles current);
     // Pen and Brush: Color64 then the style ordinal as Enum32.
@@ -80,6 +84,9 @@ public:
     void writePen(TColor color, std::uint8_t style);
     void writeBrush(TColor color, std::uint8_t style) { writePen(color, style); }
     void writeRaw(const char* data, qsizetype n) { mOut.append(data, n); }
+    // Overwrites eight bytes written earlier at `pos`: the length of a block that is
+    // written in place and measured afterwards.
+    void patchInt64(qsizetype pos, std::int64_t v);
 
 private:
     QByteArray& mOut;

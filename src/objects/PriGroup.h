@@ -1,0 +1,42 @@
+#pragma once
+
+#include "objects/PriBase.h"
+
+#include <memory>
+#include <vector>
+
+// Several objects (possibly groups) bound into one. The members are owned by the group and
+// are not in the page's list while grouped; in files their records follow the group's,
+// depth first.
+class TPriGroup : public TPriBase {
+public:
+    TPriGroup();
+    ~TPriGroup() override;
+
+    const std::vector<std::unique_ptr<TPriBase>>& GroupList() const { return mMembers; }
+    // The member count: the list's length, except right after reading, when it is the
+    // count the record announced and the members have not been attached yet.
+    int Count() const { return mCount; }
+
+    // Appends a member (ListNum -1) and takes ownership.
+    void AddMember(std::unique_ptr<TPriBase> member);
+    // Empties the list without freeing the members, which are handed back.
+    std::vector<std::unique_ptr<TPriBase>> ClearMembers();
+    // Members that a save writes: those not deleted for undo.
+    int SavedMemberCount() const;
+
+    // Base copy and Count; the members are not copied.
+    void AssignObject(const TPriBase& source, bool geometryOnly) override;
+    void MmToScreen(QPoint pageSize, int screenInch) override;
+    void ScreenToMm(QPoint pageSize, int screenInch) override;
+    void MoveBy(QPoint delta) override;
+    // Base record and the member count.
+    bool LoadFromStream(TStreamReader& stream, int version) override;
+    // Writes SavedMemberCount(), the number of member records the file will carry after
+    // this one, so the reader gives the group exactly its own members back.
+    bool SaveToStream(TStreamWriter& stream, int version) const override;
+
+private:
+    std::vector<std::unique_ptr<TPriBase>> mMembers;
+    int mCount = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "objects/PriBase.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+enum TStringMode : std::uint8_t { smMemory, smPhoneTo, smMailTo, smUrlTo, smText, smMailTemplate };
+enum TCarrier : std::uint8_t { caDocomo, caVadafone, caAU };
+
+// A QR Code symbol: the text to encode and the settings that made it, and the symbol as
+// the encoder drew it.
+class TPriQRImage : public TPriBase {
+public:
+    TPriQRImage();
+
+    QImage SymbolBmp;
+    QString Data;              // the exact text encoded
+    TStringMode Mode = smMemory;
+    TCarrier Carrier = caDocomo;
+    int ErrorMode = 1;         // error correction level 0..3 (L, M, Q, H); M by default
+    int Version = 1;           // smallest symbol version; 0 = as small as the data allows
+    int DPI = 3;               // module size in pixels of SymbolBmp
+
+    // Out-of-range stored settings become: Mode 4 (text), Carrier 0, ErrorMode 1 (M),
+    // Version 0, DPI 3. Negative values count as out of range.
+    static int ClampMode(int v) { return v < 0 || v > 5 ? 4 : v; }
+    static int ClampCarrier(int v) { return v < 0 || v > 2 ? 0 : v; }
+    static int ClampErrorMode(int v) { return v < 0 || v > 3 ? 1 : v; }
+    static int ClampVersion(int v) { return v < 0 || v > 40 ? 0 : v; }
+    static int ClampDPI(int v) { return v < 0 || v > 10 ? 3 : v; }
+
+    // Encodes Data into SymbolBmp; an encoding that fails keeps the previous symbol.
+    void MakeSymbol();
+
+    // Base copy; unless geometryOnly the settings, and Data when below 30720 characters.
+    // The symbol is not copied.
+    void AssignObject(const TPriBase& source, bool geometryOnly) override;
+    // Reads the record, clamps the settings and makes the symbol.
+    bool LoadFromStream(TStreamReader& stream, int version) override;
+    bool SaveToStream(TStreamWriter& stream, int version) const override;
+
+private:
+    QByteArray mDataKept;
+};

@@ -1,0 +1,158 @@
+#include "app/MainUnit.h"
+#include "app/StartCommand.h"
+#include "canvas/PriPaint.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using testing_support::MessageCatcher;
+using testing_support::ScriptedCompanions;
+
+namespace {
+
+const QString kBadArgs = QStringLiteral("引数の指定が異なります");
+const QString kMissingFiles = QStringLiteral("必要なファイルが見つかりません");
+
+TEST(StartCommand, FieldSplittingFollowsTheCommaRules) {
+    struct Case {
+        const char* arg;
+        int fields;
+    };
+    const Case cases[] = {
+        {"0,,,a.tda,,,,,,", 9},  // empty fields between commas count; the empty tenth does not
+        {"0,,,a.tda,,,,,", 8},       // so a last comma cannot make an empty ninth field
+        {"0,,,a.tda,,,,", 7},
+        {"0,1,2,3,4,5,6,7,8,9", 10},
+        {"0,1,2,3,4,5,6,7,8", 9},
+        {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitStartArgument(QString::fromUtf8(c.arg)).size(), c.fields) << c.arg;
+
+    TStartCommand cmd;
+    ASSERT_TRUE(cmd.Parse(QStringLiteral("6,9,folder,t.tda,r1,r2,f1,f2,p")));
+    EXPECT_EQ(cmd.Variant(), 0);
+    EXPECT_EQ(cmd.PrintType(), 0);
+    ASSERT_TRUE(cmd.Parse(QStringLiteral("7,2,,,,,,,,")));
+    EXPECT_EQ(cmd.Variant(), 2);
+    ASSERT_TRUE(cmd.Parse(QStringLiteral("0,5,,,,,,,,")));
+    EXPECT_EQ(cmd.PrintType(), 5);
+    EXPECT_EQ(cmd.Profile, QString());
+}
+
+// Runs the start-up of a fresh window on `arguments` and says whether the window stays.
+struct Start {
+    explicit Start(const QStringList& arguments) : stays(window.FormCreate(arguments)) {}
+    TPrintMainForm window;
+    bool stays;
+};
+
+TEST(StartUp, NoArgumentOpensTheDefaultPaperOnTheChoiceScreen) {
+    MessageCatcher messages;
+    Start s({});
+    ASSERT_TRUE(s.stays);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(s.window.RunMode(), TPrintMainForm::rmChoice);
+    ASSERT_NE(s.window.Canvas(), nullptr);
+    EXPECT_EQ(s.window.Canvas()->PrintPaper, TPriPaper::Default());
+    EXPECT_EQ(s.window.Canvas()->PageSize(), QPoint(3, 3)); // 1 mm at 96 dpi, truncated
+    EXPECT_EQ(s.window.Canvas()->PageCount(), 1);
+    EXPECT_EQ(s.window.windowTitle(), QStringLiteral("Sorvela - 新規ファイル"));
+    EXPECT_GE(s.window.Images().Count(), 33);
+    EXPECT_EQ(s.window.TemplateName(), QStringLiteral("a.tda"));
+}
+
+TEST(StartUp, CommandsThatEndTheProcessSayWhy) {
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("t.tda"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    struct Case {
+        QString arg;
+        QStringList expected; // messages shown, in order
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("0,,,a.tda,,,,"), {kBadArgs}},        // eight fields
+        {QStringLiteral("0,,,a.tda,,,,,,,"), {kBadArgs}},     // ten
+        {QStringLiteral("0,,,a.tda,,,,,"), {kBadArgs}},       // the trailing comma drops the ninth
+        {QStringLiteral("0,,,no-such-template.tda,,,,,,"), {QStringLiteral("指定されたテンプレートファイルが見つかりません。")}},
+        {QStringLiteral("3,,,,,,,,,"), {QStringLiteral("プリンタ設定ファイル名が指定されていません。")}},
+        {QStringLiteral("3,,,,,,,,profile.ini"), {}},
+        {QStringLiteral("8,,,,,,,,,"), {}},      // the numbered-template dialog was cancelled
+        {QStringLiteral("2,,,new.tda,,,,,,"), {}}, // the paper dialog was cancelled
+        {QStringLiteral("6,1,,%1,,,,,,").arg(dir.filePath(QStringLiteral("none.tda"))), {}},
+        {QStringLiteral("x,,,,,,,,,"), {}},
+    };
+    for (const Case& c : cases) {
+        ScriptedCompanions scripted({});
+        MessageCatcher messages;
+        Start s({c.arg});
+        EXPECT_FALSE(s.stays) << c.arg.toStdString();
+        EXPECT_EQ(messages.shown, c.expected) << c.arg.toStdString();
+    }
+}
+
+TEST(StartUp, NewNamedTemplateTakesThePaperFromTheDialog) {
+    ScriptedCompanions scripted(
+        {QStringLiteral("PaperNewSettingDlg|1|values=1,0,1,1,2100,2970,0,0,0,0,0,0,1,1,2100,2970")});
+    MessageCatcher messages;
+    Start s({QStringLiteral("2,,,新しい.tda,住所.csv,,,,,")});
+    ASSERT_TRUE(s.stays);
+    EXPECT_EQ(s.window.TemplateName(), QStringLiteral("新しい.tda"));
+    EXPECT_EQ(s.window.Canvas()->PrintPaper.LabelWidth, 2100);
+    EXPECT_EQ(s.window.Canvas()->GetRecordFile1(), QStringLiteral("住所.csv"));
+    EXPECT_EQ(s.window.Canvas()->PageSize(), QPoint(793, 1122));
+    EXPECT_EQ(scripted.calls().first(), QStringLiteral("PaperNewSettingDlg|mode=0|values=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"));
+}
+
+TEST(StartUp, NumberedTemplateCommandsAskTheHistoryDialog) {
+    ScriptedCompanions scripted({QStringLiteral("SetTemplateNumDlg|0")});
+    MessageCatcher messages;
+    Start s({QStringLiteral("9,0,,,,,,,p.ini")});
+    EXPECT_FALSE(s.stays);
+    ASSERT_EQ(scripted.calls().size(), 1);
+    EXPECT_TRUE(scripted.calls().first().contains(QStringLiteral("settings/history.db")));
+}
+
+TEST(StartUp, MissingOrDamagedPicturePackStopsTheStart) {
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("settings"));
+    qputenv("SORVELA_HOME", home.path().toLocal8Bit());
+    {
+        MessageCatcher messages;
+        Start s({});
+        EXPECT_FALSE(s.stays);
+        EXPECT_EQ(messages.shown, QStringList{kMissingFiles});
+    }
+    {
+        QFile f(home.filePath(QStringLiteral("settings/stImage.ims")));
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray("\x01\x00\x00\x00\xFF\x00\x00\x00\x00\x00\x00\x00", 12)); // entry runs past the end
+        f.close();
+        MessageCatcher messages;
+        Start s({});
+        EXPECT_FALSE(s.stays);
+        // No message table here either: message 15 reads as the default text.
+        EXPECT_EQ(messages.shown, (QStringList{QStringLiteral("エラーが発生しました"), kMissingFiles}));
+    }
+    qputenv("SORVELA_HOME", testing_support::exeDir().toLocal8Bit());
+}
+
+TEST(StartUp, OneFileThatCannotBeReadEndsWithMessage31) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("broken.tda"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("not a template");
+    f.close();
+    MessageCatcher messages;
+    Start s({path});
+    EXPECT_FALSE(s.stays);
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown.last(), QStringLiteral("テンプレートを読み込めませんでした。"));
+}
+
+} // namespace
