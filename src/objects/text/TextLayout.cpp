@@ -257,7 +257,9 @@ void TTextLayout::layoutHorizontal(const TRect& r, const QStringList& lines, int
     const qint64 shift = mSettings.BltAngle != 0 ? hf : 0;
     const qint64 room = static_cast<qint64>(r.Bottom) - r.Top - block;
     qint64 gapQuot = 0, gapRem = 0, y = 0;
+    // A placement this program does not know (a newer file's) places like the first.
     switch (mSettings.LongPos) {
+    default:
     case tlTop: y = r.Top + shift; break;
     case tlBottom: y = r.Bottom - block + shift; break;
     case tlCenter: y = room >= 0 ? (static_cast<qint64>(r.Bottom) + r.Top - block) / 2 + shift : r.Top + shift; break;
@@ -304,6 +306,7 @@ void TTextLayout::layoutVertical(const TRect& r, const QStringList& lines, int l
     const qint64 room = static_cast<qint64>(r.Right) - r.Left - block;
     qint64 gapQuot = 0, gapRem = 0, x = 0; // x: right edge of the current column
     switch (mSettings.SidePos) {
+    default:
     case psLeft: x = r.Left + block; break;
     case psRight: x = r.Right; break;
     case psCenter: x = room >= 0 ? (static_cast<qint64>(r.Right) + r.Left) / 2 + block / 2 : r.Right; break;
@@ -360,6 +363,8 @@ TTextLayout::TLineStart TTextLayout::LineStart(const QStringList& segments, qsiz
         pos = mSettings.LongPos;
     }
     static_assert(psKintou == 3 && tlKintou == 3 && psRyoutan == 4 && tlRyoutan == 4 && psRight == 2 && tlBottom == 2);
+    if (pos > 4)
+        pos = 0; // a placement this program does not know places like the first
     TLineStart out;
     const qint64 space = e - s;
     const auto centred = [&] { return (s + e) / 2 - w / 2 + offset; };
