@@ -305,15 +305,9 @@ void TPriLabel::RenderText(QPainter& canvas, const TRect& r1, const TRect& r2, i
     target.AreaMapping = areaMapping;
     target.PageSize = pageSize;
     target.Clip = clip;
-    // Printers and preview pages draw the font at their own resolution. Screen modes
-    // draw at the layout's; a thumbnail scales it with the picture, so a reduced page
-    // keeps its proportions (at the page's own size the two are the same).
-    if (device && canvas.device())
-        target.Dpi = canvas.device()->logicalDpiY();
-    else if (mode == bmImageOut && pageSize.y() > 0)
-        target.Dpi = std::max(1, Rnd(static_cast<double>(iScreenInch()) * r2.height() / pageSize.y()));
-    else
-        target.Dpi = iScreenInch();
+    // Printers and preview pages draw the font at their own resolution; the screen and
+    // thumbnails (a picture of the page at layout size) at the layout's.
+    target.Dpi = device && canvas.device() ? canvas.device()->logicalDpiY() : iScreenInch();
     TGlyphPainter::Draw(canvas, Glyphs, style, size, target);
     canvas.restore();
 }
