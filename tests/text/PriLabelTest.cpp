@@ -325,3 +325,92 @@ TEST_F(LabelOnPage, GalleryDrawsEveryLabelInsideItsBox) {
 }
 
 } // namespace
+
+#include <QFile>
+#include <QPdfWriter>
+#include <QPicture>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+// A printed page keeps the fonts of horizontal and vertical labels embedded, so the
+// PDF shows the same glyphs on any machine.
+TEST_F(LabelOnPage, PrintedPdfEmbedsTheFonts) {
+    const QString pdffonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
+    if (pdffonts.isEmpty())
+        GTEST_SKIP() << "pdffonts (poppler-utils) is not installed";
+    auto across = label("横書き「テスト」ABC", {100, 100, 800, 200});
+    auto down = label("縦書き「テスト」ー。", {100, 300, 200, 700});
+    down->FontName = u8("ＭＳ 明朝");
+    down->FontAngle = faLong;
+    down->BltAngle = 2700;
+    down->RelayoutText(kInch);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("labels.pdf"));
+    {
+        QPdfWriter pdf(path);
+        pdf.setResolution(600);
+        pdf.setPageSize(QPageSize(QPageSize::A5));
+        QPainter p(&pdf);
+        for (TPriLabel* l : {across.get(), down.get()}) {
+            QRect r;
+            l->CalcPrintRect(true, QPoint(600, 600), 0, 0, r);
+            l->PrintObject(p, r, QRect(0, 0, 2500, 1875), TRect{}, QPoint(0, 0), false);
+        }
+    }
+    QProcess fonts;
+    fonts.start(pdffonts, {path});
+    ASSERT_TRUE(fonts.waitForFinished(30000));
+    const QString listing = QString::fromUtf8(fonts.readAllStandardOutput());
+    const QStringList rows = listing.split(u'\n', Qt::SkipEmptyParts).mid(2); // after the two header lines
+    EXPECT_GE(rows.size(), 2) << listing.toStdString();
+    for (const QString& row : rows) {
+        EXPECT_TRUE(row.contains(QLatin1String("IPA"))) << row.toStdString();
+        EXPECT_TRUE(row.contains(QLatin1String(" yes "))) << row.toStdString(); // embedded
+    }
+    const QString dirKeep = qEnvironmentVariable("SORVELA_RENDER_DIR");
+    if (!dirKeep.isEmpty()) {
+        QFile::remove(dirKeep + QStringLiteral("/labels.pdf"));
+        QFile::copy(path, dirKeep + QStringLiteral("/labels.pdf"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Print pages are recorded as pictures and replayed on the printer, preview and files;
+// the glyphs must survive the recording.
+TEST_F(LabelOnPage, RecordedPagePictureReplaysTheGlyphs) {
+    auto across = label("横書き「テスト」ABC", {100, 100, 800, 200});
+    auto down = label("縦書き「テスト」ー。", {100, 300, 200, 700});
+    down->FontAngle = faLong;
+    down->BltAngle = 2700;
+    down->RelayoutText(kInch);
+    QImage direct = blank(400, 300);
+    QPicture picture;
+    for (QPaintDevice* device : {static_cast<QPaintDevice*>(&direct), static_cast<QPaintDevice*>(&picture)}) {
+        QPainter p(device);
+        for (TPriLabel* l : {across.get(), down.get()}) {
+            QRect r;
+            l->CalcPrintRect(true, QPoint(kInch, kInch), 0, 0, r);
+            l->PrintObject(p, r, QRect(0, 0, 400, 300), TRect{}, QPoint(0, 0), false);
+        }
+    }
+    QImage replayed = blank(400, 300);
+    {
+        QPainter p(&replayed);
+        p.drawPicture(0, 0, picture);
+    }
+    keep(replayed, "label_picture_replay");
+    const QRect a = ink(direct), b = ink(replayed);
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_NEAR(a.left(), b.left(), 1);
+    EXPECT_NEAR(a.top(), b.top(), 1);
+    EXPECT_NEAR(a.right(), b.right(), 1);
+    EXPECT_NEAR(a.bottom(), b.bottom(), 1);
+}
+
+} // namespace
