@@ -2,6 +2,7 @@
 // Drawing walks the glyph list and draws each character at its own place; the
 // reference is Qt drawing the same lines as whole strings, measured in the same run.
 #include "objects/FontAliases.h"
+#include "objects/PriLabel.h"
 #include "objects/text/FontMeasurer.h"
 #include "objects/text/GlyphPainter.h"
 #include "objects/text/TextLayout.h"
@@ -97,6 +98,41 @@ void BM_DrawStringsReference(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * paragraph().size());
 }
 BENCHMARK(BM_DrawStringsReference);
+
+// The label as the canvas uses it: a relayout on an edit against a redraw of the page.
+std::unique_ptr<TPriLabel> pageLabel(const QImage& display, TFontAngle angle) {
+    auto l = std::make_unique<TPriLabel>();
+    l->FontName = kFace;
+    l->SameFSize = 12;
+    l->FontAngle = angle;
+    l->BltAngle = angle == faLong ? 2700 : 0;
+    l->KinsokuCheck = true;
+    l->MmWidth = 1000;
+    l->MmHeight = 1000;
+    l->BackImage = &display;
+    l->SetDataString(paragraph());
+    l->MmToScreen(QPoint(400, 400), 96);
+    return l;
+}
+
+void BM_LabelRelayout(benchmark::State& state) {
+    const QImage display(400, 400, QImage::Format_RGB32);
+    auto l = pageLabel(display, static_cast<TFontAngle>(state.range(0)));
+    for (auto _ : state)
+        l->RelayoutText(96);
+}
+BENCHMARK(BM_LabelRelayout)->Arg(faSide)->Arg(faLong);
+
+void BM_LabelDrawObject(benchmark::State& state) {
+    QImage display(400, 400, QImage::Format_RGB32);
+    auto l = pageLabel(display, static_cast<TFontAngle>(state.range(0)));
+    for (auto _ : state) {
+        display.fill(Qt::white);
+        QPainter p(&display);
+        l->DrawObject(bmLayout, p);
+    }
+}
+BENCHMARK(BM_LabelDrawObject)->Arg(faSide)->Arg(faLong);
 
 } // namespace
 
