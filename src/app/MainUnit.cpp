@@ -2,7 +2,10 @@
 
 #include "app/StartCommand.h"
 #include "canvas/PriPaint.h"
+#include "canvas/PriRuler.h"
+#include "canvas/PriScrollbox.h"
 #include "canvas/UserMessages.h"
+#include "objects/PriColor.h"
 #include "outside/CompanionCalls.h"
 
 #include <QApplication>
@@ -17,13 +20,17 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QScreen>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kCaption = QStringLiteral("Sorvela");
+// Rulers are this thick when shown; the canvas keeps 10 pixels from them.
+constexpr int kRulerThickness = 25;
 
 QString join(const QString& folder, const QString& name) {
     if (folder.isEmpty())
@@ -77,16 +84,72 @@ void TPrintMainForm::BuildWindow() {
     side->addWidget(mImageBack2, 1);
     row->addWidget(mSideBar);
 
-    mScrollBoxMain = new QScrollArea(central);
+    mScrollBoxMain = new TPriScrollbox(central);
     mScrollBoxMain->setObjectName(QStringLiteral("ScrollBox_Main"));
-    mScrollBoxMain->setAlignment(Qt::AlignCenter);
-    mScrollBoxMain->setBackgroundRole(QPalette::Dark);
+    mScrollBoxMain->installEventFilter(this);
     row->addWidget(mScrollBoxMain, 1);
     setCentralWidget(central);
+
+    // The edge labels keep a 10-pixel scrollable border right of and below the page.
+    QWidget* client = mScrollBoxMain->Client();
+    mLabelRight = new QWidget(client);
+    mLabelRight->setObjectName(QStringLiteral("Label_Right"));
+    mLabelBottom = new QWidget(client);
+    mLabelBottom->setObjectName(QStringLiteral("Label_Bottom"));
+    mRulerSide = new TPriRuler(client);
+    mRulerSide->setObjectName(QStringLiteral("PriRuler_Side"));
+    mRulerSide->SetBltVec(bvHorz);
+    mRulerSide->setGeometry(0, 0, 200, kRulerThickness);
+    mRulerLong = new TPriRuler(client);
+    mRulerLong->setObjectName(QStringLiteral("PriRuler_Long"));
+    mRulerLong->SetBltVec(bvVert);
+    mRulerLong->setGeometry(0, kRulerThickness, kRulerThickness, 200);
+    mRulerSide->setVisible(mRulerCheck);
+    mRulerLong->setVisible(mRulerCheck);
+    connect(mScrollBoxMain, &TPriScrollbox::OnHorzScroll, this, &TPrintMainForm::ScrollBox_MainHorzScroll);
+    connect(mScrollBoxMain, &TPriScrollbox::OnVertScroll, this, &TPrintMainForm::ScrollBox_MainVertScroll);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     QAction* quit = file->addAction(QStringLiteral("終了(&X)"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    BuildViewMenu();
+}
+
+void TPrintMainForm::BuildViewMenu() {
+    mViewMenu = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    mViewMenu->setObjectName(QStringLiteral("N3"));
+    auto item = [this](const char* name, const QString& caption) {
+        QAction* a = mViewMenu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        return a;
+    };
+    mMenuLayout = item("MenuItem_Layout", QStringLiteral("レイアウトモード"));
+    mMenuLayoutSeparator = mViewMenu->addSeparator();
+    mMenuGrid = item("MenuItem_Glid", QStringLiteral("グリッド表示"));
+    mMenuMargin = item("MenuItem_Margin", QStringLiteral("余白線表示"));
+    mMenuRuler = item("MenuItem_rooler", QStringLiteral("定規表示"));
+    mViewMenu->addSeparator();
+    // Tags 0 to 3 are the zooms 100 %, fit, 200 % and 300 %; the menu lists fit last.
+    mMenuZoom[0] = item("MenuItem_BltSame", QStringLiteral("等倍表示"));
+    mMenuZoom[2] = item("MenuItem_200", QStringLiteral("200%"));
+    mMenuZoom[3] = item("MenuItem_300", QStringLiteral("300%"));
+    mMenuZoom[1] = item("MenuItem_BltStretch", QStringLiteral("画面サイズに合わせる"));
+    QAction* toolBarSeparator = mViewMenu->addSeparator();
+    mMenuToolBar = item("menuItem_ToolBar", QStringLiteral("サイドバー表示"));
+    // Items the window keeps for other commands but does not offer, with their separators.
+    mMenuLayout->setVisible(false);
+    mMenuLayoutSeparator->setVisible(false);
+    toolBarSeparator->setVisible(false);
+    mMenuToolBar->setVisible(false);
+    for (int tag = 0; tag < 4; ++tag) {
+        mMenuZoom[tag]->setData(tag);
+        connect(mMenuZoom[tag], &QAction::triggered, this, [this, tag] { MenuItem_BltSameClick(tag); });
+    }
+    connect(mViewMenu, &QMenu::aboutToShow, this, &TPrintMainForm::ViewMenuOpening);
+    connect(mMenuGrid, &QAction::triggered, this, &TPrintMainForm::MenuItem_GlidClick);
+    connect(mMenuMargin, &QAction::triggered, this, &TPrintMainForm::MenuItem_MarginClick);
+    connect(mMenuRuler, &QAction::triggered, this, &TPrintMainForm::MenuItem_roolerClick);
 }
 
 void TPrintMainForm::AssignWizardImages() {
@@ -173,14 +236,15 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
     mSideBarCheck = true;
     mBusy = false;
     if (mCanvas) {
+        mCanvas->SetViewRect(0, 0, mCanvas->width(), mCanvas->height());
         mCanvas->SetBltMode(bmLayout);
-        ArrangeCanvas();
+        RelayoutCanvas();
     }
     return true;
 }
 
 bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const QString& path) {
-    auto* canvas = new TPriPaint(mScrollBoxMain);
+    auto* canvas = new TPriPaint(mScrollBoxMain->Client());
     const bool wasBusy = mBusy;
     mBusy = true;
     // The settings file is read into the first canvas only; later canvases start from
@@ -203,27 +267,201 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
         setWindowTitle(kCaption + QStringLiteral(" - ") + QStringLiteral("新規ファイル"));
     }
     if (mCanvas) {
-        mScrollBoxMain->takeWidget();
+        mCanvas->hide();
         mCanvas->deleteLater();
     }
     mCanvas = canvas;
-    mScrollBoxMain->setWidget(canvas);
-    ArrangeCanvas();
+    connect(canvas, &TPriPaint::MousePositionChanged, this, &TPrintMainForm::CanvasMouseMoved);
+    connect(canvas, &TPriPaint::SelectionReported, this, &TPrintMainForm::CanvasSelectionReported);
+    canvas->show();
+    // The rulers lie over the canvas when it scrolls beneath them.
+    mRulerLong->raise();
+    mRulerSide->raise();
+    canvas->SelectPrinterPaper(canvas->PrintPaper.SheetWidth, canvas->PrintPaper.SheetHeight,
+                               canvas->PrintPaper.Portrait == 1);
+    RelayoutCanvas();
     canvas->CommitUndo();
     mBusy = wasBusy;
     return true;
 }
 
-void TPrintMainForm::ArrangeCanvas() {
+bool TPrintMainForm::TemplateChosen() const { return QFileInfo(mTemplateName).isFile(); }
+
+int TPrintMainForm::RulerThickness() const { return mRulerCheck ? kRulerThickness : 0; }
+
+void TPrintMainForm::SetRulerCheck(bool value) {
+    mRulerCheck = value;
+    mRulerSide->setVisible(value);
+    mRulerLong->setVisible(value);
+}
+
+void TPrintMainForm::RelayoutCanvas() {
     if (!mCanvas || !mScrollBoxMain)
         return;
-    mCanvas->LayoutView(mScrollBoxMain->viewport()->size());
+    const int t = RulerThickness();
+    mCanvas->LayoutView(QPoint(t + 10, t + 10),
+                        QPoint(mScrollBoxMain->width() - t - 20, mScrollBoxMain->height() - t - 25));
+    mCanvas->Redraw(false, true);
+    PlaceEdgeLabels();
+    SetupRulers();
+    mScrollBoxMain->ScrollTo(0, 0);
+    mScrollBoxMain->SetClientTop(mRulerSide, 0);
+    mScrollBoxMain->SetClientLeft(mRulerLong, 0);
+    mScrollBoxMain->UpdateRange();
+    SetCanvasViewRect();
+    mCanvas->CommitTextEditor();
+}
+
+void TPrintMainForm::SetCanvasViewRect() {
+    if (!mCanvas)
+        return;
+    const int t = RulerThickness();
+    const QPoint at = mScrollBoxMain->ClientPos(mCanvas);
+    const int x = std::max(0, t - at.x()), y = std::max(0, t - at.y());
+    const int sw = mScrollBoxMain->width(), sh = mScrollBoxMain->height();
+    const int w = sw < mCanvas->width() + t + 10 ? sw - t + 10 : mCanvas->width();
+    const int h = sh < mCanvas->height() + t + 10 ? sh - t + 10 : mCanvas->height();
+    mCanvas->SetViewRect(x, y, w, h);
+}
+
+void TPrintMainForm::PlaceEdgeLabels() {
+    if (!mCanvas)
+        return;
+    const QRect c = mCanvas->geometry();
+    mLabelRight->setGeometry(c.x() + c.width(), c.y(), 10, std::max(c.height(), 1));
+    mLabelBottom->setGeometry(c.x(), c.y() + c.height(), std::max(c.width(), 1), 10);
+}
+
+void TPrintMainForm::SetupRulers() {
+    if (!mCanvas)
+        return;
+    switch (mCanvas->BltSizeCheck) {
+    case bsNormal: mRulerSide->SetBltUnit(bu25mm); break;
+    case bsStretch: mRulerSide->SetBltUnit(bu100mm); break;
+    case bs200: mRulerSide->SetBltUnit(bu20mm); break;
+    case bs300: mRulerSide->SetBltUnit(bu10mm); break;
+    case bs400: break;
+    }
+    mRulerLong->SetBltUnit(mRulerSide->BltUnit());
+    const QPoint page = mCanvas->PageSize();
+    const QPoint canvasAt = mScrollBoxMain->ClientPos(mCanvas);
+    const int sw = mScrollBoxMain->width(), sh = mScrollBoxMain->height();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+
+    const QPoint sideAt = mScrollBoxMain->ClientPos(mRulerSide);
+    mRulerSide->SetBltmmSize(mCanvas->PrintPaper.PageWidth());
+    mRulerSide->SetBltSameSize(page.x());
+    mRulerSide->SetBackSize(mCanvas->width());
+    mRulerSide->SetBltStart(canvasAt.x() - sideAt.x());
+    const int sideWidth = sw < mCanvas->width() + mRulerLong->width() + 20 ? mCanvas->width() + sideAt.x()
+                                                                          : sw - sideAt.x() - scrollBar - 5;
+    mRulerSide->resize(std::max(sideWidth, 1), kRulerThickness);
+
+    mScrollBoxMain->SetClientTop(mRulerLong, mRulerSide->height());
+    const QPoint longAt = mScrollBoxMain->ClientPos(mRulerLong);
+    mRulerLong->SetBltmmSize(mCanvas->PrintPaper.PageHeight());
+    mRulerLong->SetBltSameSize(page.y());
+    mRulerLong->SetBackSize(mCanvas->height());
+    mRulerLong->SetBltStart(canvasAt.y() - longAt.y());
+    const int longHeight = sh < mCanvas->height() + mRulerSide->height() + 20 ? mCanvas->height() + longAt.y()
+                                                                             : sh - longAt.y() - scrollBar - 5;
+    mRulerLong->resize(kRulerThickness, std::max(longHeight, 1));
+}
+
+void TPrintMainForm::ViewMenuOpening() {
+    if (!mCanvas)
+        return;
+    mMenuGrid->setChecked(mCanvas->BltGridCheck);
+    mMenuMargin->setChecked(mCanvas->BltMarginCheck);
+    mMenuMargin->setEnabled(mCanvas->IsSingleLabel());
+    mMenuToolBar->setChecked(mSideBarCheck);
+    mMenuRuler->setChecked(!mRulerSide->isHidden() && !mRulerLong->isHidden());
+    const TBltSize zoomOfTag[4] = {bsNormal, bsStretch, bs200, bs300};
+    for (int tag = 0; tag < 4; ++tag)
+        mMenuZoom[tag]->setChecked(mCanvas->BltSizeCheck == zoomOfTag[tag]);
+    mMenuLayout->setVisible(false);
+    mMenuLayoutSeparator->setVisible(false);
+}
+
+void TPrintMainForm::MenuItem_GlidClick() {
+    if (mCanvas && TemplateChosen()) {
+        mCanvas->BltGridCheck = !mCanvas->BltGridCheck;
+        mCanvas->Redraw(true, true);
+    }
+    ViewMenuOpening();
+}
+
+void TPrintMainForm::MenuItem_MarginClick() {
+    if (mCanvas && TemplateChosen()) {
+        mCanvas->BltMarginCheck = !mCanvas->BltMarginCheck;
+        mCanvas->Redraw(true, true);
+    }
+    ViewMenuOpening();
+}
+
+void TPrintMainForm::MenuItem_roolerClick() {
+    if (mCanvas && TemplateChosen()) {
+        SetRulerCheck(!mRulerCheck);
+        SetCanvasViewRect();
+        RelayoutCanvas();
+    }
+    ViewMenuOpening();
+}
+
+void TPrintMainForm::MenuItem_BltSameClick(int tag) {
+    const TBltSize zoomOfTag[4] = {bsNormal, bsStretch, bs200, bs300};
+    if (!mCanvas || !TemplateChosen() || tag < 0 || tag > 3 || mCanvas->BltSizeCheck == zoomOfTag[tag]) {
+        ViewMenuOpening();
+        return;
+    }
+    mCanvas->BltSizeCheck = zoomOfTag[tag];
+    mScrollBoxMain->ScrollTo(0, 0);
+    mScrollBoxMain->SetClientLeft(mRulerLong, 0);
+    mScrollBoxMain->SetClientTop(mRulerSide, 0);
+    const int t = RulerThickness();
+    mCanvas->LayoutView(QPoint(t + 10, t + 10),
+                        QPoint(mScrollBoxMain->width() - t - 20, mScrollBoxMain->height() - t - 25));
+    PlaceEdgeLabels();
+    SetupRulers();
+    mScrollBoxMain->UpdateRange();
+    SetCanvasViewRect();
+    mCanvas->CommitTextEditor();
+    mCanvas->Redraw(true, true);
+    ViewMenuOpening();
+}
+
+void TPrintMainForm::ScrollBox_MainHorzScroll() {
+    // The vertical ruler stays at the left edge; the horizontal one scrolls with the page.
+    mScrollBoxMain->SetClientLeft(mRulerLong, 0);
+    SetCanvasViewRect();
+}
+
+void TPrintMainForm::ScrollBox_MainVertScroll() {
+    mScrollBoxMain->SetClientTop(mRulerSide, 0);
+    SetCanvasViewRect();
+}
+
+void TPrintMainForm::CanvasMouseMoved(QPoint view) {
+    mRulerSide->SetMarker(view);
+    mRulerLong->SetMarker(view);
+}
+
+void TPrintMainForm::CanvasSelectionReported(TPriBase* first) {
+    if (first)
+        return;
+    if (auto* bar = findChild<QStatusBar*>())
+        bar->clearMessage();
 }
 
 void TPrintMainForm::resizeEvent(QResizeEvent* event) {
+    // The canvas follows the scroll box's own size, which the window's layout sets.
     QMainWindow::resizeEvent(event);
-    if (!mBusy)
-        ArrangeCanvas();
+}
+
+bool TPrintMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mScrollBoxMain && event->type() == QEvent::Resize && !mBusy)
+        RelayoutCanvas();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TPrintMainForm::SetCaptionFromFile(const QString& path) {

@@ -9,9 +9,13 @@
 
 #include <memory>
 
+class QAction;
 class QLabel;
-class QScrollArea;
+class QMenu;
+class TPriBase;
 class TPriPaint;
+class TPriRuler;
+class TPriScrollbox;
 class TStartCommand;
 
 // The main window: start-up, the resources loaded before anything is shown, the start
@@ -52,6 +56,24 @@ public:
     void OpenAfterAsking(const QString& path);
 
     TPriPaint* Canvas() const { return mCanvas; }
+    TPriScrollbox* ScrollBoxMain() const { return mScrollBoxMain; }
+    TPriRuler* RulerSide() const { return mRulerSide; }
+    TPriRuler* RulerLong() const { return mRulerLong; }
+    // Rulers shown; writing it shows or hides both at once.
+    bool RulerCheck() const { return mRulerCheck; }
+    void SetRulerCheck(bool value);
+    // The template chosen in the wizard; commands that act on a template need an existing
+    // file here.
+    void SetTemplateName(const QString& path) { mTemplateName = path; }
+    bool TemplateChosen() const;
+
+    // The canvas in its scroll box: laid out for the zoom from the rulers' corner, drawn,
+    // framed by the edge labels and the rulers, scrolled home, its visible part noted.
+    void RelayoutCanvas();
+    void SetCanvasViewRect();
+    void SetupRulers();
+    void PlaceEdgeLabels();
+    int RulerThickness() const;
     TRunMode RunMode() const { return mRunMode; }
     const TOutMessage& Messages() const { return mMessages; }
     const TImagePack& Images() const { return mImages; }
@@ -64,6 +86,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString Message(int number) const { return mMessages.GetMessage(number); }
@@ -75,8 +98,18 @@ private:
     void SetCaptionFromFile(const QString& path);
     bool SaveCurrent();
     void BuildWindow();
+    void BuildViewMenu();
     void AssignWizardImages();
-    void ArrangeCanvas();
+    // View menu: checks on opening, then the commands.
+    void ViewMenuOpening();
+    void MenuItem_GlidClick();
+    void MenuItem_MarginClick();
+    void MenuItem_roolerClick();
+    void MenuItem_BltSameClick(int tag);
+    void ScrollBox_MainHorzScroll();
+    void ScrollBox_MainVertScroll();
+    void CanvasMouseMoved(QPoint view);
+    void CanvasSelectionReported(TPriBase* first);
 
     QString mExeFolder;
     QString mDocumentsFolder;
@@ -92,7 +125,19 @@ private:
     QStringList mRecentFiles;
     int mCategory = 14;
 
-    QScrollArea* mScrollBoxMain = nullptr;
+    TPriScrollbox* mScrollBoxMain = nullptr;
+    TPriRuler* mRulerSide = nullptr; // horizontal, along the top
+    TPriRuler* mRulerLong = nullptr; // vertical, along the left
+    QWidget* mLabelRight = nullptr;
+    QWidget* mLabelBottom = nullptr;
+    QMenu* mViewMenu = nullptr;
+    QAction* mMenuLayout = nullptr;
+    QAction* mMenuLayoutSeparator = nullptr;
+    QAction* mMenuGrid = nullptr;
+    QAction* mMenuMargin = nullptr;
+    QAction* mMenuRuler = nullptr;
+    QAction* mMenuZoom[4] = {}; // by Tag: 等倍, 画面サイズ, 200%, 300%
+    QAction* mMenuToolBar = nullptr;
     QWidget* mSideBar = nullptr;
     QLabel* mImageBack1 = nullptr;
     QLabel* mImageBack2 = nullptr;

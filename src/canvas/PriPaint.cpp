@@ -1,17 +1,26 @@
 #include "canvas/PriPaint.h"
 
+#include "canvas/UserMessages.h"
+#include "objects/DragFeedback.h"
 #include "objects/PriColor.h"
 #include "objects/TextEditable.h"
+#include "printing/PrintPreview.h"
+#include "printing/PrinterUtils.h"
+#include "store/OutMessage.h"
 
+#include <QAbstractScrollArea>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
-TPriPaint::TPriPaint(QWidget* parent) : QWidget(parent) {
+TPriPaint::TPriPaint(QWidget* parent) : QWidget(parent), mPreview(std::make_unique<TPrintPreview>()) {
     DefaultFont = QFont(QStringLiteral("ＭＳ Ｐゴシック"));
     DefaultFont.setPointSize(10);
     for (int i = 0; i < 16; ++i)
@@ -19,6 +28,10 @@ TPriPaint::TPriPaint(QWidget* parent) : QWidget(parent) {
     mPages.push_back(std::make_unique<TPriData>());
     // The page is painted whole from the display bitmap, so nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The rulers follow the mouse even when no button is down.
+    setMouseTracking(true);
+    const int ppi = ScreenPixelsPerInch();
+    mPageMetafile.SetDevice(QSize(0, 0), QPoint(ppi, ppi));
     mTextEditor = new QPlainTextEdit(parent ? parent : this);
     mTextEditor->setFocusPolicy(Qt::ClickFocus);
     mTextEditor->setProperty("Tag", -1);
@@ -108,15 +121,18 @@ void TPriPaint::DeletePage() {
 
 void TPriPaint::ClearDocument() {
     ClearSelection();
-    mUndoList.clear();
-    mUndoState = usNone;
+    mUndo.Clear();
     mPages.clear();
     mPageNum = 0;
 }
 
 void TPriPaint::AppendPage(std::unique_ptr<TPriData> page) { mPages.push_back(std::move(page)); }
 
-void TPriPaint::SetPageSize(int w, int h) { mPageSize = QPoint(w, h); }
+void TPriPaint::SetPageSize(int w, int h) {
+    mPageSize = QPoint(w, h);
+    const int ppi = ScreenPixelsPerInch();
+    mPageMetafile.SetDevice(QSize(w, h), QPoint(ppi, ppi));
+}
 
 void TPriPaint::SetPrintType(int n) {
     if (TPriData* p = CurrentPage())
@@ -191,12 +207,6 @@ void TPriPaint::SelectObject(TPriBase* object) {
     mSelection.push_back(object);
 }
 
-void TPriPaint::CommitUndo() {
-    mUndoList.clear();
-    mUndoState = usNone;
-    UndoKind = 0;
-}
-
 void TPriPaint::OpenTextEditor(TPriBase* object, int index) {
     auto* text = dynamic_cast<TTextEditable*>(object);
     if (!object || !text || (object->ObjectNum() != OBJECT_LABEL && object->ObjectNum() != OBJECT_FIELD))
@@ -255,51 +265,307 @@ bool TPriPaint::TextEditorFocused() const { return mTextEditor->isEnabled() && m
 
 bool TPriPaint::TextEditorCanUndo() const { return mTextEditor->document()->isUndoAvailable(); }
 
-void TPriPaint::LayoutView(QSize area) {
-    if (mPageSize.x() <= 0 || mPageSize.y() <= 0)
-        return;
-    QSize s(mPageSize.x(), mPageSize.y());
-    switch (BltSizeCheck) {
-    case bsNormal: break;
-    case bs200: s *= 2; break;
-    case bs300: s *= 3; break;
-    case bs400: s *= 4; break;
-    case bsStretch:
-        // Fit the whole page into the area, keeping its proportions.
-        s.scale(std::max(area.width(), 1), std::max(area.height(), 1), Qt::KeepAspectRatio);
-        break;
-    }
-    resize(std::max(s.width(), 1), std::max(s.height(), 1));
-    Redraw(true, false);
+namespace {
+
+// The scroll box the canvas sits in, through its client widget and viewport.
+QAbstractScrollArea* enclosingScrollArea(const QWidget* w) {
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(p))
+            return area;
+    return nullptr;
 }
 
-void TPriPaint::Redraw(bool, bool) {
-    if (mPageSize.x() <= 0 || mPageSize.y() <= 0) {
-        update();
-        return;
+bool isDragging(TMouseNum state) {
+    return state == mnMove || state == mnSize || state == mnAdd || state == mnAngle || state == mnTable;
+}
+
+QString message(const TOutMessage* table, int number) {
+    return table ? table->GetMessage(number) : TOutMessage::DefaultText();
+}
+
+} // namespace
+
+QRect TPriPaint::ViewGeometry(TBltSize zoom, QPoint pageSize, QPoint label, QPoint origin, QPoint available) {
+    const qint64 W = label.x(), H = label.y();
+    const qint64 ax = available.x(), ay = available.y();
+    if (zoom == bsStretch && W > 0 && H > 0) {
+        // Integer arithmetic throughout; the products use the whole available size, the
+        // 5 pixels come off only the side that is filled.
+        qint64 w, h, left, top;
+        if (H < W) {
+            w = ax - 5;
+            h = H * ax / W;
+            if (ay < h) {
+                h = ay;
+                w = W * ay / H;
+                top = origin.y();
+                left = (ax - w) / 2 + origin.x();
+            } else {
+                left = origin.x();
+                top = (ay - h) / 2 + origin.y();
+            }
+        } else {
+            h = ay - 5;
+            w = W * ay / H;
+            if (ax >= w) {
+                top = origin.y();
+                left = (ax - w) / 2 + origin.x();
+            } else {
+                w = ax;
+                h = H * ax / W;
+                left = origin.x();
+                top = (ay - h) / 2 + origin.y();
+            }
+        }
+        return QRect(int(left), int(top), int(w), int(h));
     }
-    if (mDisplayBitmap.size() != QSize(mPageSize.x(), mPageSize.y()))
-        mDisplayBitmap = QImage(mPageSize.x(), mPageSize.y(), QImage::Format_RGB32);
-    mDisplayBitmap.fill(Qt::white);
-    QPainter p(&mDisplayBitmap);
-    if (TPriData* page = CurrentPage()) {
-        if (!page->BackgroundView.isNull() && page->ShowBackground)
-            p.drawImage(0, 0, page->BackgroundView);
-        const TRect all{0, 0, mPageSize.x(), mPageSize.y()};
-        for (auto& o : page->Objects) {
-            if (!o->UndoCheck && o->IntersectsRect(all))
-                o->DrawObject(mBltMode, p);
+    // A label of no size cannot be fitted; it is shown at 100 % instead.
+    const int z = zoom == bs200 ? 2 : zoom == bs300 ? 3 : zoom == bs400 ? 4 : 1;
+    const int w = z * pageSize.x(), h = z * pageSize.y();
+    // Centred when it fits and the centring margin is more than the origin's.
+    auto place = [](int size, int room, int from) {
+        if (size > room)
+            return from;
+        const int half = (room - size) / 2;
+        return half > from ? from + half : from;
+    };
+    return QRect(place(w, available.x(), origin.x()), place(h, available.y(), origin.y()), w, h);
+}
+
+void TPriPaint::LayoutView(QPoint origin, QPoint available) {
+    // Places are in the scroll box's client pixels, which are the client widget's own only
+    // while the box stands at its top left.
+    if (QAbstractScrollArea* area = enclosingScrollArea(this)) {
+        area->horizontalScrollBar()->setValue(0);
+        area->verticalScrollBar()->setValue(0);
+    }
+    const QRect g = ViewGeometry(BltSizeCheck, mPageSize, QPoint(PrintPaper.PageWidth(), PrintPaper.PageHeight()),
+                                 origin, available);
+    setGeometry(g.x(), g.y(), std::max(g.width(), 0), std::max(g.height(), 0));
+    QSize bitmap = mDisplayBitmap.size();
+    if (g.width() > 0)
+        bitmap.setWidth(g.width());
+    if (g.height() > 0)
+        bitmap.setHeight(g.height());
+    if (bitmap != mDisplayBitmap.size() && bitmap.width() > 0 && bitmap.height() > 0) {
+        mDisplayBitmap = QImage(bitmap, QImage::Format_RGB32);
+        const int dpm = qRound(ScreenPixelsPerInch() / 0.0254);
+        mDisplayBitmap.setDotsPerMeterX(dpm);
+        mDisplayBitmap.setDotsPerMeterY(dpm);
+        mDisplayBitmap.fill(Qt::white);
+        CopyStale = true;
+    }
+    const int ppi = ScreenPixelsPerInch();
+    for (const auto& page : mPages)
+        for (const auto& o : page->Objects) {
+            o->BackImage = &mDisplayBitmap;
+            o->MmToScreen(mPageSize, ppi);
+            o->UpdateHandles();
+        }
+    UpdatePrintMargins();
+}
+
+void TPriPaint::SetViewRect(int x, int y, int w, int h) {
+    ViewRect = {x, y, std::min(x + w, width()), std::min(y + h, height())};
+    RefreshBackgroundView();
+}
+
+QPoint TPriPaint::ViewToLayout(QPoint view) const {
+    if (mPageSize.x() <= 0 || mPageSize.y() <= 0 || width() <= 0 || height() <= 0)
+        return view;
+    const double fx = double(width()) / mPageSize.x(), fy = double(height()) / mPageSize.y();
+    return {Rnd(view.x() / fx), Rnd(view.y() / fy)};
+}
+
+QPoint TPriPaint::LayoutToView(QPoint layout) const {
+    if (mPageSize.x() <= 0 || mPageSize.y() <= 0)
+        return layout;
+    return {Rnd(double(width()) / mPageSize.x() * layout.x()), Rnd(double(height()) / mPageSize.y() * layout.y())};
+}
+
+TRect TPriPaint::MarginsFromPrinter(const TPrinterInfo& info, QPoint pageSize) {
+    const double pw = info.PhysicalWidth, ph = info.PhysicalHeight;
+    if (pw <= 0 || ph <= 0)
+        return {};
+    const int right = info.PhysicalWidth - info.PrintableWidth - info.MarginLeft;
+    const int bottom = info.PhysicalHeight - info.PrintableHeight - info.MarginTop;
+    return {Trunc(info.MarginLeft / pw * pageSize.x()), Trunc(info.MarginTop / ph * pageSize.y()),
+            Trunc(right / pw * pageSize.x()), Trunc(bottom / ph * pageSize.y())};
+}
+
+void TPriPaint::UpdatePrintMargins() {
+    PrintMargins = {};
+    try {
+        TPrinterInfo info;
+        if (GetPrinterInfo(info))
+            PrintMargins = MarginsFromPrinter(info, mPageSize);
+    } catch (const std::exception&) {
+        // A printer that cannot say where its page is gives no margins at all.
+    }
+}
+
+void TPriPaint::SelectPrinterPaper(int width, int height, bool portrait) {
+    try {
+        if (SelectPaperOnPrinter(width, height, portrait) == pcNone)
+            ui::ShowMessage(this, message(OutMess, 5));
+    } catch (const std::exception&) {
+        // The printer keeps what it had; there is nothing more to tell.
+    }
+    UpdatePrintMargins();
+}
+
+void TPriPaint::Redraw(bool repaint, bool wholePage) {
+    const bool drawable = !mDisplayBitmap.isNull() && mPageSize.x() > 0 && mPageSize.y() > 0;
+    if (drawable) {
+        if (isDragging(SelectCheck))
+            RestoreAndDrawFeedback();
+        else
+            RenderPage(wholePage);
+        if (mBltMode == bmLayout && BltGridCheck)
+            DrawGrid(wholePage);
+    }
+    if (repaint)
+        update();
+    emit SelectionReported(mSelection.empty() ? nullptr : mSelection.front());
+}
+
+void TPriPaint::RenderPage(bool wholePage) {
+    const QPoint ps = mPageSize;
+    // What is rebuilt, in layout pixels: the whole page, or what lies behind ViewRect,
+    // widened to whole pixels so nothing visible is left out.
+    QRect area(0, 0, ps.x(), ps.y());
+    if (!wholePage && !ViewRect.isEmpty() && width() > 0 && height() > 0) {
+        const double fx = double(width()) / ps.x(), fy = double(height()) / ps.y();
+        const int l = int(std::floor(ViewRect.Left / fx)), t = int(std::floor(ViewRect.Top / fy));
+        const int r = int(std::ceil(ViewRect.Right / fx)), b = int(std::ceil(ViewRect.Bottom / fy));
+        area = QRect(l, t, r - l, b - t).intersected(area);
+    }
+    TPriData* page = CurrentPage();
+    const int ppi = ScreenPixelsPerInch();
+    mPageMetafile.SetDevice(QSize(ps.x(), ps.y()), QPoint(ppi, ppi));
+    {
+        QPainter rec(&mPageMetafile);
+        if (page && !page->Background.isNull() && page->ShowBackground) {
+            if (page->BackgroundView.size() != QSize(ps.x(), ps.y()))
+                page->RefreshBackgroundView(ps);
+            rec.drawImage(area.topLeft(), page->BackgroundView, area);
+        } else {
+            rec.fillRect(area, Qt::white);
+        }
+        if (mBltMode == bmLayout && BltMarginCheck && IsSingleLabel()) {
+            const TRect m = PrintMargins;
+            rec.setPen(QPen(toQColor(MarginColor), 1, Qt::DotLine, Qt::FlatCap, Qt::MiterJoin));
+            rec.setBrush(Qt::NoBrush);
+            // The frame's outline runs inside its right and bottom edges, as every
+            // rectangle of the page does.
+            rec.drawRect(QRect(m.Left, m.Top, ps.x() - m.Right - m.Left - 1, ps.y() - m.Bottom - m.Top - 1));
+        }
+        if (page) {
+            const TRect bounds = TRect::fromQRect(area);
+            for (const auto& o : page->Objects) {
+                if (o->UndoCheck || !o->IntersectsRect(bounds))
+                    continue;
+                rec.save();
+                o->DrawObject(mBltMode, rec);
+                rec.restore();
+            }
         }
     }
-    p.end();
-    update();
+    CopyStale = true;
+    QPainter view(&mDisplayBitmap);
+    // The stretch is the zoom: the page is never laid out again for it.
+    mPageMetafile.Draw(view, QRectF(0, 0, width(), height()));
+}
+
+void TPriPaint::RestoreAndDrawFeedback() {
+    // The clean copy is taken once per drag, from the last full render, before any
+    // feedback is drawn on top of it.
+    if (CopyStale || mBackgroundCopy.size() != mDisplayBitmap.size()) {
+        mBackgroundCopy = mDisplayBitmap.copy();
+        CopyStale = false;
+    }
+    const QRect visible = (ViewRect.isEmpty() ? rect() : ViewRect.toQRect()).intersected(mDisplayBitmap.rect());
+    QPainter p(&mDisplayBitmap);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(visible.topLeft(), mBackgroundCopy, visible);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QPoint viewSize = ViewSize();
+    const bool lineTool = mObjectMode == omLine;
+    if (SelectCheck == mnMove || ((SelectCheck == mnAdd || SelectCheck == mnSize) && lineTool)) {
+        if (mSelection.empty()) {
+            p.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            p.drawLine(PressPoint, DragPoint);
+        } else {
+            for (TPriBase* o : mSelection) {
+                auto* line = o->ObjectNum() == OBJECT_LINE ? dynamic_cast<TLineDragFeedback*>(o) : nullptr;
+                if (!line)
+                    continue;
+                p.save();
+                line->DrawDragLine(p, HandleIndex, PressPoint, DragPoint, viewSize, mPageSize, SelectCheck == mnMove,
+                                   Constrain);
+                p.restore();
+            }
+        }
+    } else if (Scrolled) {
+        for (TPriBase* o : mSelection) {
+            p.save();
+            o->DrawDragOutline(p, viewSize, mPageSize);
+            p.restore();
+        }
+    }
+    if (SelectCheck == mnAngle && CurrentObject && CurrentObject->ObjectNum() == OBJECT_EFFECTLABEL)
+        if (auto* turn = dynamic_cast<TTurnFeedback*>(CurrentObject))
+            turn->DrawTurnPreview(p, viewSize, mPageSize);
+    if (SelectCheck == mnTable && CurrentObject && CurrentObject->ObjectNum() == OBJECT_TABLE)
+        if (auto* table = dynamic_cast<TTableLineFeedback*>(CurrentObject))
+            table->DrawDragLine(p, HandleIndex, mPageSize, viewSize, DragPoint);
+}
+
+void TPriPaint::DrawGrid(bool wholePage) {
+    const int W = PrintPaper.PageWidth(), H = PrintPaper.PageHeight();
+    const double ppi = ScreenPixelsPerInch();
+    const TRect clip = wholePage || ViewRect.isEmpty() ? TRect{0, 0, width(), height()} : ViewRect;
+    const double fx = double(width()) / mPageSize.x(), fy = double(height()) / mPageSize.y();
+    const QColor color = toQColor(GridColor);
+    // A line every 5 mm from the page's top-left; every second one, each centimetre, solid.
+    const QPen solid(color, 0, Qt::SolidLine), dotted(color, 0, Qt::DotLine);
+    QPainter p(&mDisplayBitmap);
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i <= W / 50; ++i) {
+        const int x = Trunc(fx * (i * 50 / 254.0 * ppi));
+        if (clip.Left <= x && x <= clip.Right) {
+            p.setPen(i % 2 ? dotted : solid);
+            p.drawLine(x, 0, x, height());
+        }
+    }
+    for (int i = 0; i <= H / 50; ++i) {
+        const int y = Trunc(fy * (i * 50 / 254.0 * ppi));
+        if (clip.Top <= y && y <= clip.Bottom) {
+            p.setPen(i % 2 ? dotted : solid);
+            p.drawLine(0, y, width(), y);
+        }
+    }
 }
 
 void TPriPaint::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    if (mDisplayBitmap.isNull()) {
-        p.fillRect(rect(), Qt::white);
-        return;
+    try {
+        if (ViewRect.isEmpty())
+            ViewRect = {0, 0, width(), height()};
+        QPainter p(this);
+        if (mDisplayBitmap.isNull()) {
+            p.fillRect(rect(), Qt::white);
+            return;
+        }
+        // Only the visible part is copied, plainly, pixel for pixel.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRect r = ViewRect.toQRect();
+        p.drawImage(r.topLeft(), mDisplayBitmap, r);
+    } catch (const std::exception&) {
+        ui::ShowMessage(this, QStringLiteral("エラークリップ"));
     }
-    p.drawImage(rect(), mDisplayBitmap);
+}
+
+void TPriPaint::mouseMoveEvent(QMouseEvent* event) {
+    emit MousePositionChanged(event->position().toPoint());
+    QWidget::mouseMoveEvent(event);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "canvas/PaintTypes.h"
+#include "canvas/UndoList.h"
 #include "objects/PriBase.h"
+#include "printing/MetafileEx.h"
 #include "store/PriData.h"
 #include "store/PriPaper.h"
 
@@ -17,6 +19,8 @@ class QPlainTextEdit;
 class TOutMessage;
 class TFieldUnit;
 class TRecordUnit;
+class TPrintPreview;
+struct TPrinterInfo;
 
 // The document and its canvas in one: the paper, the pages (which own the objects), the
 // selection, the undo data and the view state. The main window makes a new one for every
@@ -50,7 +54,6 @@ public:
     int StartSeatY = 0;
     QStringList TempFiles;
     QByteArray Thumbnail; // JPEG of the last page written
-    std::uint8_t UndoKind = 0;
 
     // --- properties with their own writers ---
     TBltMode BltMode() const { return mBltMode; }
@@ -62,7 +65,7 @@ public:
     const QStringList& CustomColorList() const { return mCustomColors; }
     // Takes a list of exactly 16 entries; any other list leaves the colours as they were.
     void SetCustomColorList(const QStringList& colors);
-    TUndoState UndoState() const { return mUndoState; }
+    TUndoState UndoState() const { return mUndo.State(); }
 
     // --- pages ---
     int PageCount() const { return static_cast<int>(mPages.size()); }
@@ -94,8 +97,21 @@ public:
     void ClearSelection();
     // Adds an object of the current page to the selection and gives it its handles.
     void SelectObject(TPriBase* object);
-    // Frees the pending undo data and the objects it kept deleted.
+
+    // --- undo: every undoable edit goes through these (the calling order and the kinds
+    // are TUndoList's) ---
+    // Records a copy of `object` (of the current page) before the edit changes it.
+    void TakeSnapshot(int kind, TPriBase* object);
+    // Makes the pending step permanent: deleted objects and reverted additions are freed.
     void CommitUndo();
+    // Reverts the pending step, or re-applies it when it was reverted, and redraws. In
+    // input mode the in-place editor's own undo goes first while it has the focus.
+    void Undo();
+    bool CanUndo() const { return mUndo.CanUndo(); }
+    void FreeSnapshots() { mUndo.FreeSnapshots(); }
+    std::uint8_t UndoKind() const { return mUndo.Kind(); }
+    void SetUndoKind(std::uint8_t kind) { mUndo.SetKind(kind); }
+    const TUndoList& UndoList() const { return mUndo; }
 
     // --- in-place text editor of input mode ---
     void OpenTextEditor(TPriBase* object, int index);
@@ -112,25 +128,83 @@ public:
     bool SaveTemplate(const QString& path, int contentKind = 0);
 
     // --- view ---
+    // The page recorded once at layout pixels and stretched into the display bitmap,
+    // which is exactly the control's size and holds every pixel the control shows.
+    TRect PrintMargins;     // the printer's unprintable edges, layout px (left, top, right, bottom widths)
+    TRect ViewRect;         // the part of the control visible in the scroll box, control px
+    bool CopyStale = true;  // BackgroundCopy must be taken again before a drag uses it
+    bool Scrolled = false;  // a drag scrolled: outlines go into the buffer, not onto the control
     QImage& DisplayBitmap() { return mDisplayBitmap; }
-    // Sizes the control for the zoom within `area` (view pixels).
-    void LayoutView(QSize area);
-    // Draws the current page into the display bitmap and repaints.
-    void Redraw(bool full, bool report);
+    const QImage& BackgroundCopy() const { return mBackgroundCopy; }
+    TMetafileEx& PageMetafile() { return mPageMetafile; }
+    // The page recorder of printing; owned by the document.
+    TPrintPreview& Preview() { return *mPreview; }
+
+    // Sizes and places the control for BltSizeCheck: `origin` is where the canvas may start
+    // and `available` the size it may use, both in the scroll box's client pixels. Scrolls
+    // the box home first, sizes the display bitmap, brings every object's layout pixels up
+    // to date and reads the printer margins again. A paper of no size leaves it alone.
+    void LayoutView(QPoint origin, QPoint available);
+    // The control's place and size LayoutView gives for a zoom. label is the label's
+    // width and height in 0.1 mm as the paper reports them for its orientation.
+    static QRect ViewGeometry(TBltSize zoom, QPoint pageSize, QPoint label, QPoint origin, QPoint available);
+    // Renders the current page into the display bitmap (during a drag: restores the clean
+    // copy and draws the drag feedback instead) and repaints when `repaint`. `wholePage`
+    // renders the whole page, else only the part behind ViewRect.
+    void Redraw(bool repaint, bool wholePage);
+    // ViewRect := (x, y, x + w, y + h), right and bottom kept within the control; then the
+    // page background is stretched to the page size again.
+    void SetViewRect(int x, int y, int w, int h);
+    // View <-> layout pixels by the zoom of each axis, rounded half to even.
+    QPoint ViewToLayout(QPoint view) const;
+    QPoint LayoutToView(QPoint layout) const;
+    QPoint ViewSize() const { return {width(), height()}; }
+
+    // Gives the printer the paper width x height (0.1 mm) in the orientation; when no
+    // listed or user-defined paper fits, message 5 and the printer keeps its paper. The
+    // printer margins are read again either way.
+    void SelectPrinterPaper(int width, int height, bool portrait);
+    // PrintMargins from the current printer; zeros when it reports no page.
+    void UpdatePrintMargins();
+    // The printer's unprintable edges scaled to a page of pageSize layout pixels,
+    // truncated toward zero; zeros for a printer without a physical page.
+    static TRect MarginsFromPrinter(const TPrinterInfo& info, QPoint pageSize);
+
+    // --- editing state the drag feedback draws from (the mouse code keeps it) ---
+    TPriBase* CurrentObject = nullptr;
+    int HandleIndex = -1;
+    QPoint PressPoint; // view px
+    QPoint DragPoint;  // the point the gesture carries (see the mouse code)
+    bool Constrain = false;
+
+signals:
+    // After every Redraw: the first selected object, or none (the status text is cleared).
+    void SelectionReported(TPriBase* first);
+    // The mouse moved over the control, in view pixels.
+    void MousePositionChanged(QPoint view);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    void RenderPage(bool wholePage);
+    void RestoreAndDrawFeedback();
+    void DrawGrid(bool wholePage);
+
     TBltMode mBltMode = bmLayout;
     TObjectMode mObjectMode = omNone;
-    TUndoState mUndoState = usNone;
     int mPageNum = 0;
     QPoint mPageSize;
     QStringList mCustomColors;
     std::vector<std::unique_ptr<TPriData>> mPages;
     std::vector<TPriBase*> mSelection;
-    std::vector<std::unique_ptr<TPriBase>> mUndoList;
+    TUndoList mUndo;
+    class UndoHost;
+    friend class UndoHost;
     QImage mDisplayBitmap;
+    QImage mBackgroundCopy;
+    TMetafileEx mPageMetafile;
+    std::unique_ptr<TPrintPreview> mPreview;
     QPlainTextEdit* mTextEditor = nullptr;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPoint>
+
+class QPainter;
+
+// What the canvas asks of the kinds that show their own feedback while the mouse drags
+// them, drawn straight onto the display bitmap in view pixels. The canvas knows none of
+// those classes; a kind takes part by implementing the interface that fits it.
+
+// Lines are never shown as frames: the moved or stretched line itself is drawn.
+class TLineDragFeedback {
+public:
+    virtual ~TLineDragFeedback() = default;
+    // Moving: `current` is the mouse offset from `pressPoint`. Sizing: `current` is the
+    // mouse point, or with `constrain` the constrained point of the mouse code.
+    virtual void DrawDragLine(QPainter& canvas, int handle, QPoint pressPoint, QPoint current, QPoint viewSize,
+                              QPoint pageSize, bool moving, bool constrain) = 0;
+};
+
+// The outline of a turned text while its turning handle is dragged.
+class TTurnFeedback {
+public:
+    virtual ~TTurnFeedback() = default;
+    virtual void DrawTurnPreview(QPainter& canvas, QPoint viewSize, QPoint pageSize) = 0;
+};
+
+// A table row or column line (or an edge) being dragged to `p` (layout pixels).
+class TTableLineFeedback {
+public:
+    virtual ~TTableLineFeedback() = default;
+    virtual void DrawDragLine(QPainter& canvas, int code, QPoint pageSize, QPoint viewSize, QPoint p) = 0;
+};

@@ -1,0 +1,120 @@
+// sorvela-tool render: the layout view of one page of a template, as the canvas shows it
+// at 96 dots per inch with nothing selected, written as a PNG file.
+#include "ToolCommand.h"
+
+#include "canvas/PriPaint.h"
+#include "canvas/UserMessages.h"
+#include "store/OutMessage.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+void fail(const QString& text) { std::fprintf(stderr, "sorvela-tool render: %s\n", text.toUtf8().constData()); }
+
+// The program's folder, as the program finds it: SORVELA_HOME, else beside the tool.
+QString programFolder() {
+    QString folder = qEnvironmentVariable("SORVELA_HOME");
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath();
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+bool parseZoom(const QString& text, TBltSize& zoom) {
+    static const struct {
+        const char* name;
+        TBltSize zoom;
+    } zooms[] = {{"1", bsNormal}, {"2", bs200}, {"3", bs300}, {"4", bs400}, {"fit", bsStretch}};
+    for (const auto& z : zooms)
+        if (text == QLatin1String(z.name)) {
+            zoom = z.zoom;
+            return true;
+        }
+    return false;
+}
+
+int render(const QStringList& args) {
+    QString input, output;
+    int page = 1;
+    TBltSize zoom = bsNormal;
+    bool grid = false;
+    QSize area(800, 800); // what "fit" fits into
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        bool ok = true;
+        if (a == QLatin1String("--page") && hasValue) {
+            page = args.at(++i).toInt(&ok);
+            ok = ok && page >= 1;
+        } else if (a == QLatin1String("--zoom") && hasValue) {
+            ok = parseZoom(args.at(++i), zoom);
+        } else if (a == QLatin1String("--area") && hasValue) {
+            const QStringList wh = args.at(++i).split(QLatin1Char('x'));
+            bool okW = false, okH = false;
+            if (wh.size() == 2)
+                area = QSize(wh.at(0).toInt(&okW), wh.at(1).toInt(&okH));
+            ok = okW && okH && area.width() > 0 && area.height() > 0;
+        } else if (a == QLatin1String("--grid")) {
+            grid = true;
+        } else if (a == QLatin1String("-o") && hasValue) {
+            output = args.at(++i);
+        } else if (!a.startsWith(QLatin1Char('-')) && input.isEmpty()) {
+            input = a;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            fail(QStringLiteral("cannot use '%1'").arg(a));
+            return 2;
+        }
+    }
+    if (input.isEmpty() || output.isEmpty()) {
+        fail(QStringLiteral("a template and -o OUT.png are needed"));
+        return 2;
+    }
+    // Nobody is there to close a message box: messages go to standard error.
+    ui::SetMessageHook([](const QString& text, bool) {
+        fail(text);
+        return false;
+    });
+    TOutMessage messages;
+    messages.LoadMessages(programFolder() + QStringLiteral("settings/outmessage.txt"));
+    TPriPaint canvas;
+    canvas.OutMess = &messages;
+    if (!QFileInfo(input).isFile()) {
+        fail(QStringLiteral("no such file: %1").arg(input));
+        return 1;
+    }
+    if (!canvas.LoadTemplate(input, 0))
+        return 1;
+    if (page > canvas.PageCount()) {
+        fail(QStringLiteral("the template has %1 page(s)").arg(canvas.PageCount()));
+        return 1;
+    }
+    canvas.SetPageNum(page - 1);
+    canvas.ClearSelection();
+    canvas.SelectCheck = mnNone;
+    canvas.BltSizeCheck = zoom;
+    canvas.BltGridCheck = grid;
+    // The margin frame shows the margins of the printer paper the document asks for.
+    canvas.SelectPrinterPaper(canvas.PrintPaper.SheetWidth, canvas.PrintPaper.SheetHeight,
+                              canvas.PrintPaper.Portrait == 1);
+    canvas.LayoutView(QPoint(0, 0), QPoint(area.width(), area.height()));
+    canvas.SetViewRect(0, 0, canvas.width(), canvas.height());
+    canvas.Redraw(false, true);
+    const QImage& view = canvas.DisplayBitmap();
+    if (view.isNull() || !view.save(output, "PNG")) {
+        fail(QStringLiteral("cannot write %1").arg(output));
+        return 1;
+    }
+    std::printf("%s: page %d, %dx%d\n", output.toUtf8().constData(), page, view.width(), view.height());
+    return 0;
+}
+
+} // namespace
+
+SORVELA_TOOL_COMMAND(render, "render", "FILE.tda [--page N] [--zoom 1|2|3|4|fit] [--area WxH] [--grid] -o OUT.png",
+                     render);
