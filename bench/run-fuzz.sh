@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer + AddressSanitizer) and runs each for a
 # bounded time: bench/run-fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
-# Corpora and any crash inputs land in build-fuzz/fuzz/<target>/.
+# Corpora and any crash inputs land in build-fuzz/fuzz/<target>.work/ (the program itself
+# is build-fuzz/fuzz/<target>).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -17,7 +18,7 @@ cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
 status=0
 for t in "${targets[@]}"; do
-  dir=build-fuzz/fuzz/$t
+  dir=build-fuzz/fuzz/$t.work
   mkdir -p "$dir/corpus"
   seeds=bench/fuzz/seeds/$t
   [ -d "$seeds" ] && cp -n "$seeds"/* "$dir/corpus/" 2>/dev/null || true

@@ -121,8 +121,7 @@ void TPriPaint::DeletePage() {
 
 void TPriPaint::ClearDocument() {
     ClearSelection();
-    mUndoList.clear();
-    mUndoState = usNone;
+    mUndo.Clear();
     mPages.clear();
     mPageNum = 0;
 }
@@ -206,12 +205,6 @@ void TPriPaint::SelectObject(TPriBase* object) {
         return;
     object->SetForcusCheck(true);
     mSelection.push_back(object);
-}
-
-void TPriPaint::CommitUndo() {
-    mUndoList.clear();
-    mUndoState = usNone;
-    UndoKind = 0;
 }
 
 void TPriPaint::OpenTextEditor(TPriBase* object, int index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/PaintTypes.h"
+#include "canvas/UndoList.h"
 #include "objects/PriBase.h"
 #include "printing/MetafileEx.h"
 #include "store/PriData.h"
@@ -53,7 +54,6 @@ public:
     int StartSeatY = 0;
     QStringList TempFiles;
     QByteArray Thumbnail; // JPEG of the last page written
-    std::uint8_t UndoKind = 0;
 
     // --- properties with their own writers ---
     TBltMode BltMode() const { return mBltMode; }
@@ -65,7 +65,7 @@ public:
     const QStringList& CustomColorList() const { return mCustomColors; }
     // Takes a list of exactly 16 entries; any other list leaves the colours as they were.
     void SetCustomColorList(const QStringList& colors);
-    TUndoState UndoState() const { return mUndoState; }
+    TUndoState UndoState() const { return mUndo.State(); }
 
     // --- pages ---
     int PageCount() const { return static_cast<int>(mPages.size()); }
@@ -97,8 +97,21 @@ public:
     void ClearSelection();
     // Adds an object of the current page to the selection and gives it its handles.
     void SelectObject(TPriBase* object);
-    // Frees the pending undo data and the objects it kept deleted.
+
+    // --- undo: every undoable edit goes through these (the calling order and the kinds
+    // are TUndoList's) ---
+    // Records a copy of `object` (of the current page) before the edit changes it.
+    void TakeSnapshot(int kind, TPriBase* object);
+    // Makes the pending step permanent: deleted objects and reverted additions are freed.
     void CommitUndo();
+    // Reverts the pending step, or re-applies it when it was reverted, and redraws. In
+    // input mode the in-place editor's own undo goes first while it has the focus.
+    void Undo();
+    bool CanUndo() const { return mUndo.CanUndo(); }
+    void FreeSnapshots() { mUndo.FreeSnapshots(); }
+    std::uint8_t UndoKind() const { return mUndo.Kind(); }
+    void SetUndoKind(std::uint8_t kind) { mUndo.SetKind(kind); }
+    const TUndoList& UndoList() const { return mUndo; }
 
     // --- in-place text editor of input mode ---
     void OpenTextEditor(TPriBase* object, int index);
@@ -181,13 +194,14 @@ private:
 
     TBltMode mBltMode = bmLayout;
     TObjectMode mObjectMode = omNone;
-    TUndoState mUndoState = usNone;
     int mPageNum = 0;
     QPoint mPageSize;
     QStringList mCustomColors;
     std::vector<std::unique_ptr<TPriData>> mPages;
     std::vector<TPriBase*> mSelection;
-    std::vector<std::unique_ptr<TPriBase>> mUndoList;
+    TUndoList mUndo;
+    class UndoHost;
+    friend class UndoHost;
     QImage mDisplayBitmap;
     QImage mBackgroundCopy;
     TMetafileEx mPageMetafile;

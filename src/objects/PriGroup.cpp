@@ -1,5 +1,6 @@
 #include "objects/PriGroup.h"
 
+#include "objects/FigurePainting.h"
 #include "store/io/PriStream.h"
 
 TPriGroup::TPriGroup() : TPriBase(OBJECT_GROUP) {}
@@ -80,4 +81,59 @@ bool TPriGroup::SaveToStream(TStreamWriter& stream, int) const {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+void TPriGroup::DrawObject(TBltMode mode, QPainter& canvas) {
+    for (auto& m : mMembers)
+        if (!m->UndoCheck)
+            m->DrawObject(mode, canvas);
+    DrawFocus(canvas);
+}
+
+void TPriGroup::DrawFocus(QPainter& canvas) {
+    if (mForcusCheck)
+        DrawHandleSquares(canvas, mHandles, LockCheck);
+}
+
+void TPriGroup::ScaleAxis(int axis, int from, double factor, int to) {
+    for (auto& m : mMembers) {
+        if (axis == 0) {
+            m->Left = Rnd(factor * (m->Left - from)) + to;
+            m->Width = Rnd(factor * m->Width);
+        } else {
+            m->Top = Rnd(factor * (m->Top - from)) + to;
+            m->Height = Rnd(factor * m->Height);
+        }
+        m->ScaleAxis(axis, from, factor, to);
+    }
+}
+
+void TPriGroup::ApplyDrag(QPoint pageSize, QPoint viewSize) {
+    const TRect& d = DragRect;
+    const int l = Left, t = Top, r = Left + Width, b = Top + Height;
+    // An edge dragged across its opposite would need the members mirrored.
+    if ((l == d.Right && d.Left < l) || (t == d.Bottom && d.Top < t) || (r == d.Left && r < d.Right)
+        || (b == d.Top && b < d.Bottom))
+        return;
+    // The page test comes first so that a refused frame leaves the members as it leaves
+    // the group.
+    if (d.Left > pageSize.x() || d.Top > pageSize.y() || d.Right < 0 || d.Bottom < 0)
+        return;
+    // An axis without extent has nothing to scale (the drag-across rule above already
+    // refuses widening one; this keeps a frame set by other means from dividing by 0).
+    if (Width != 0) {
+        const double f = static_cast<double>(d.width()) / Width;
+        if (l == d.Left && r != d.Right)
+            ScaleAxis(0, l, f, l);
+        else if (r == d.Right && d.Left != l)
+            ScaleAxis(0, l, f, d.Left);
+    }
+    if (Height != 0) {
+        const double f = static_cast<double>(d.height()) / Height;
+        if (t == d.Top && b != d.Bottom)
+            ScaleAxis(1, t, f, t);
+        else if (b == d.Bottom && d.Top != t)
+            ScaleAxis(1, t, f, d.Top);
+    }
+    TPriBase::ApplyDrag(pageSize, viewSize);
 }

@@ -36,6 +36,22 @@ public:
     // this one, so the reader gives the group exactly its own members back.
     bool SaveToStream(TStreamWriter& stream, int version) const override;
 
+    // Every member in member order, then the group's handles. Printing and thumbnails
+    // walk into groups themselves, so the group prints nothing of its own.
+    void DrawObject(TBltMode mode, QPainter& canvas) override;
+    // Handles only, no frame; nothing unless selected.
+    void DrawFocus(QPainter& canvas) override;
+    // DragRect in layout pixels from a handle drag. The one moved edge on each axis
+    // stretches the members with it: their places and extents scale about the fixed edge
+    // and line ends follow (ScaleAxis). Refused whole when an edge was dragged across
+    // onto the opposite one or the frame lies wholly off the page; an axis on which the
+    // group has no extent leaves its members alone.
+    void ApplyDrag(QPoint pageSize, QPoint viewSize) override;
+    // Scales the members on one axis: place to + rnd(factor × (place - from)), extent
+    // rnd(factor × extent), then the member's own ScaleAxis, so nested groups and the line
+    // ends inside them follow. The group's own bounds are the caller's.
+    void ScaleAxis(int axis, int from, double factor, int to) override;
+
 private:
     std::vector<std::unique_ptr<TPriBase>> mMembers;
     int mCount = 0;

@@ -1,7 +1,11 @@
 #include "objects/PriQRImage.h"
 
+#include "codes/PriQRCode.h"
 #include "objects/RecordText.h"
+#include "store/io/Cp932.h"
 #include "store/io/PriStream.h"
+
+#include <QPainter>
 
 namespace {
 
@@ -12,8 +16,65 @@ constexpr qsizetype kMaxCopiedData = 30720;
 TPriQRImage::TPriQRImage() : TPriBase(OBJECT_QR) {}
 
 void TPriQRImage::MakeSymbol() {
-    // The symbol encoder is not part of the program yet; until it is, the object keeps
-    // whatever symbol it has, exactly as after an encoding that failed.
+    TPriQRCode encoder;
+    // The bytes as stored are what the symbol must carry, even where decoding them to
+    // text and back would spell a character differently.
+    const bool keptBytes = !mDataKept.isEmpty() && cp932::decode(mDataKept) == Data;
+    const QByteArray bytes = keptBytes ? mDataKept : cp932::encode(Data);
+    const int result = encoder.Encode(bytes, Version, DPI, static_cast<TErrorMode>(ErrorMode));
+    if (result != TPriQRCode::qrEncoded)
+        return;
+    QImage symbol = encoder.MakeBitmap();
+    if (!symbol.isNull())
+        SymbolBmp = symbol;
+}
+
+QRect TPriQRImage::FitSymbol(const TRect& box) const {
+    const int W = box.width(), H = box.height();
+    int w2 = W, h2 = H;
+    if (!SymbolBmp.isNull() && SymbolBmp.height() > 0) {
+        const int w = SymbolBmp.width(), h = SymbolBmp.height();
+        const double q = static_cast<double>(w) / h;
+        if (h < w) {
+            h2 = Trunc(W / q);
+            w2 = W;
+            if (H < h2) {
+                w2 = Trunc(q * H);
+                h2 = H;
+            }
+        } else {
+            w2 = Trunc(q * H);
+            h2 = H;
+            if (W < w2) {
+                h2 = Trunc(W / q);
+                w2 = W;
+            }
+        }
+    }
+    return QRect(box.Left + (W - w2) / 2, box.Top + (H - h2) / 2, w2, h2);
+}
+
+void TPriQRImage::DrawSymbol(QPainter& canvas, const QRect& f, bool, TBltMode) {
+    if (SymbolBmp.isNull() || f.width() <= 0 || f.height() <= 0)
+        return;
+    canvas.save();
+    // Modules stay hard-edged in every mode: a smoothed symbol scans worse.
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    canvas.drawImage(f, SymbolBmp);
+    canvas.restore();
+}
+
+void TPriQRImage::DrawObject(TBltMode mode, QPainter& canvas) {
+    DrawSymbol(canvas, FitSymbol(BoundsRect()), true, mode);
+    DrawFocus(canvas);
+}
+
+void TPriQRImage::PrintObject(QPainter& canvas, const QRect& r, const QRect&, const TRect&, QPoint, bool singleLabel) {
+    DrawSymbol(canvas, FitSymbol(TRect::fromQRect(r)), singleLabel, bmPrint);
+}
+
+void TPriQRImage::DrawToBitmap(QPainter& canvas, const QRect& r, QPoint, QPoint) {
+    DrawSymbol(canvas, FitSymbol(TRect::fromQRect(r)), true, bmPrint);
 }
 
 void TPriQRImage::AssignObject(const TPriBase& source, bool geometryOnly) {

@@ -33,6 +33,17 @@ public:
 
     // Encodes Data into SymbolBmp; an encoding that fails keeps the previous symbol.
     void MakeSymbol();
+    // The symbol's place in `box` (left, top, right, bottom): as large as fits, keeping
+    // its proportions, centred. Returned as (x, y, width, height).
+    QRect FitSymbol(const TRect& box) const;
+    // Draws SymbolBmp into `f`: a plain stretch on the layout canvas, an unsmoothed copy of
+    // the pixels everywhere else. Nothing when there is no symbol.
+    virtual void DrawSymbol(QPainter& canvas, const QRect& f, bool direct, TBltMode mode);
+
+    void DrawObject(TBltMode mode, QPainter& canvas) override;
+    void PrintObject(QPainter& canvas, const QRect& r, const QRect& cell, const TRect& margins, QPoint origin,
+                     bool singleLabel) override;
+    void DrawToBitmap(QPainter& canvas, const QRect& r, QPoint imageSize, QPoint pageSize) override;
 
     // Base copy; unless geometryOnly the settings, and Data when below 30720 characters.
     // The symbol is not copied.
