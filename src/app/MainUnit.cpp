@@ -99,7 +99,8 @@ void TPrintMainForm::BuildWindow() {
     mRulerSide = new TPriRuler(client);
     mRulerSide->setObjectName(QStringLiteral("PriRuler_Side"));
     mRulerSide->SetBltVec(bvHorz);
-    mRulerSide->setGeometry(0, 0, 200, kRulerThickness);
+    // The horizontal ruler starts right of the vertical one; the corner stays empty.
+    mRulerSide->setGeometry(kRulerThickness, 0, 200, kRulerThickness);
     mRulerLong = new TPriRuler(client);
     mRulerLong->setObjectName(QStringLiteral("PriRuler_Long"));
     mRulerLong->SetBltVec(bvVert);
