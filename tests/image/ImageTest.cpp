@@ -386,7 +386,13 @@ TEST(ImageTemplate, RoundTripKeepsPictureTypeAndAdjustments) {
     const QString path = dir.filePath(QStringLiteral("image.tda"));
     {
         TPriPaint canvas;
-        TPriPaper paper = TPriPaper::Default();
+        TPriPaper paper;
+        paper.Columns = 1;
+        paper.Rows = 1;
+        paper.LabelWidth = 2100;
+        paper.LabelHeight = 2970;
+        paper.SheetWidth = 2100;
+        paper.SheetHeight = 2970;
         canvas.PrintPaper = paper;
         const QPoint size = TPriPaint::PageSizeFor(paper, 96);
         canvas.SetPageSize(size.x(), size.y());
@@ -408,6 +414,8 @@ TEST(ImageTemplate, RoundTripKeepsPictureTypeAndAdjustments) {
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('\n')).toStdString();
     TPriImage* image = firstImage(canvas);
     ASSERT_NE(image, nullptr);
+    EXPECT_EQ(QRect(image->Left, image->Top, image->Width, image->Height), QRect(20, 30, 100, 200));
+    std::cerr << "DBG " << image->MmLeft << " " << image->MmTop << " " << canvas.PageSize().x() << "x" << canvas.PageSize().y() << " " << canvas.PrintPaper.PageWidth() << std::endl;
     EXPECT_EQ(image->ImageType, imGif);
     EXPECT_EQ(image->TurnNum, 90);
     EXPECT_EQ(image->RedNum, 50);
@@ -446,7 +454,7 @@ TEST(ImageTemplate, RoundTripKeepsPictureTypeAndAdjustments) {
     image->ReapplyEffects();
     EXPECT_EQ(image->BltBmp, image->BaseBmp);
 
-    QImage view = device(canvas.PageSize().x(), canvas.PageSize().y(), Qt::white);
+    QImage view = device(160, 260, Qt::white);
     QPainter p(&view);
     image->TrimOffset = {2, 3};
     image->ReapplyEffects();
