@@ -18,8 +18,9 @@ void TPriField::SetCategoryName(const QString& name) {
 }
 
 void TPriField::SetEditorText(const QString& text) {
-    SetDataString(text);
-    DirectString = text;
+    const QString stored = FromEditorText(text);
+    SetDataString(stored);
+    DirectString = stored;
 }
 
 void TPriField::AssignObject(const TPriBase& source, bool geometryOnly) {

@@ -1,14 +1,26 @@
 #include "objects/PriLabel.h"
 
+#include "objects/PriColor.h"
 #include "objects/RecordText.h"
+#include "objects/text/FontMeasurer.h"
+#include "objects/text/GlyphPainter.h"
 #include "store/io/PriStream.h"
 
 #include <QFont>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr qsizetype kMaxCopiedText = 30720;
 constexpr qsizetype kMaxCopiedName = 1024;
+
+int clampInt(qint64 v) {
+    return static_cast<int>(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 } // namespace
 
@@ -21,7 +33,7 @@ TPriLabel::TPriLabel(TObjectNumber kind) : TPriBase(kind) {
 
 void TPriLabel::SetDataString(const QString& text) {
     mDataString = text;
-    BltStrings.clear();
+    RebuildLines();
 }
 
 void TPriLabel::AssignObject(const TPriBase& source, bool geometryOnly) {
@@ -131,7 +143,236 @@ QFont TPriLabel::EditorFont() const {
     return f;
 }
 
-void TPriLabel::RelayoutText(int) {
-    // The glyph layout is computed by the text layout; until a label has been laid out it
-    // draws only its background, so there is nothing to refresh here.
+void TPriLabel::RelayoutText(int screenInch) {
+    CalcCharSpace(screenInch);
+    RebuildLines();
+    Relayout(screenInch, true);
+}
+
+QString TPriLabel::EditorText() const {
+    QString text = mDataString;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+QString TPriLabel::FromEditorText(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.count(u'\n'));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            out += QLatin1String("\r\n");
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// --- layout ---
+
+TTextSettings TPriLabel::TextSettings() const {
+    TTextSettings s;
+    s.SidePos = SidePos;
+    s.LongPos = LongPos;
+    s.FontAngle = FontAngle;
+    s.LongSpace = LongSpace;
+    s.BltAngle = BltAngle;
+    s.SmallCheck = SmallCheck;
+    s.KinsokuCheck = KinsokuCheck;
+    s.LongKanaCheck = LongKanaCheck;
+    s.ScreenSpace = ScreenSpace;
+    s.PrintSpace = PrintSpace;
+    return s;
+}
+
+void TPriLabel::FillBack(QPainter& canvas, const TRect& r, TBltMode) {
+    if (!TransParent)
+        canvas.fillRect(r.toQRect(), toQColor(Color));
+}
+
+void TPriLabel::SelectFont(TTextMeasurer& canvas, int size, TBltMode mode) {
+    TTextLayout(TextSettings(), canvas)
+        .SelectFont(FontName, FontStyle & fsBold, FontStyle & fsItalic, size, mode);
+}
+
+void TPriLabel::BreakLines(const QString& text, int width, TTextMeasurer& canvas, QStringList& lines) {
+    lines = TTextLayout(TextSettings(), canvas).BreakLines(text, width);
+}
+
+int TPriLabel::LineStartX(const QStringList& segments, int charCount, int& gapQuot, int& gapRem, const TRect& r,
+                          TTextMeasurer& canvas, TBltMode) {
+    const TTextLayout::TLineStart start = TTextLayout(TextSettings(), canvas).LineStart(segments, charCount, r);
+    gapQuot = clampInt(start.GapQuot);
+    gapRem = clampInt(start.GapRem);
+    return clampInt(start.Start);
+}
+
+void TPriLabel::PlaceSegments(TTextMeasurer& canvas, const QStringList& segments, int x, int y, TBltMode,
+                              int& index) {
+    qsizetype i = index;
+    TTextLayout(TextSettings(), canvas).PlaceSegments(segments, x, y, i, Glyphs);
+    index = clampInt(i);
+}
+
+void TPriLabel::PlaceDistributed(TTextMeasurer& canvas, const QStringList& segments, int x, int y, int gapQuot,
+                                 int gapRem, TBltMode, int& index) {
+    qsizetype i = index;
+    TTextLayout(TextSettings(), canvas).PlaceDistributed(segments, x, y, gapQuot, gapRem, i, Glyphs);
+    index = clampInt(i);
+}
+
+void TPriLabel::ClipIntersect(const TRect& a, const TRect& b, TRect& c) const { c = TTextLayout::ClipIntersect(a, b); }
+
+void TPriLabel::LayoutGlyphs(TTextMeasurer& canvas, const TRect& r, const QStringList& lines, TBltMode) {
+    TTextLayout(TextSettings(), canvas).LayoutGlyphs(r, lines, Glyphs);
+}
+
+void TPriLabel::RebuildLines() {
+    BltStrings.clear();
+    // The lines are measured on the display bitmap's terms; a label that no canvas has
+    // taken in yet has none.
+    if (!BackImage)
+        return;
+    const int inch = iScreenInch();
+    TFontMeasurer canvas(inch);
+    SelectFont(canvas, SameFSize, bmLayout);
+    const qint64 extent = FontAngle == faLong ? MmHeight : MmWidth;
+    BreakLines(mDataString, clampInt(static_cast<qint64>(inch) * extent / 254), canvas, BltStrings);
+}
+
+void TPriLabel::CalcCharSpace(int inch) { ScreenSpace = TTextLayout::CharSpacePixels(inch, CharSpace); }
+
+void TPriLabel::FitToText() {
+    // Measured with the label's font as it is: no "@" face and no character extra.
+    TFontMeasurer canvas(iScreenInch());
+    canvas.SetFace(FontName, FontStyle & fsBold, FontStyle & fsItalic);
+    canvas.SetSize(SameFSize);
+    const QSize size = TTextLayout(TextSettings(), canvas).FitToText(BltStrings);
+    if (size.isValid()) {
+        Width = size.width();
+        Height = size.height();
+    }
+}
+
+void TPriLabel::Relayout(int inch, bool full) {
+    if (full) {
+        const int left = MmToPixel(MmLeft, inch);
+        const int top = MmToPixel(MmTop, inch);
+        const TRect r{left, top, clampInt(static_cast<qint64>(left) + MmToPixel(MmWidth, inch)),
+                      clampInt(static_cast<qint64>(top) + MmToPixel(MmHeight, inch))};
+        TFontMeasurer canvas(inch);
+        SelectFont(canvas, SameFSize, bmLayout);
+        LayoutGlyphs(canvas, r, BltStrings, bmLayout);
+    }
+    if (!BltStrings.isEmpty()) {
+        for (TBltPos& g : Glyphs) {
+            g.DrawX = g.X;
+            g.DrawY = g.Y;
+        }
+    }
+    NotLaidOut = false;
+}
+
+void TPriLabel::RenderText(QPainter& canvas, const TRect& r1, const TRect& r2, int size, TBltMode mode,
+                           const TRect& r3, QPoint origin, bool areaMapping, QPoint pageSize) {
+    if (NotLaidOut || BltStrings.isEmpty()) {
+        FillBack(canvas, r1, mode);
+        return;
+    }
+    TRect clip;
+    ClipIntersect(r1, r2, clip);
+    const bool device = mode == bmPrint || mode == bmPreview;
+    canvas.save();
+    if (device)
+        canvas.setClipRegion(clip.isEmpty() ? QRegion() : QRegion(clip.toQRect()));
+    FillBack(canvas, r1, mode);
+
+    TGlyphStyle style;
+    style.FaceName = TTextLayout::FaceForAngle(FontName, FontAngle);
+    style.Bold = FontStyle & fsBold;
+    style.Italic = FontStyle & fsItalic;
+    style.Color = toQColor(FontColor);
+    style.BltAngle = BltAngle;
+    style.FontAngle = FontAngle;
+    TGlyphTarget target;
+    target.Mode = mode;
+    target.R2 = r2;
+    target.R3 = r3;
+    target.Origin = origin;
+    target.AreaMapping = areaMapping;
+    target.PageSize = pageSize;
+    target.Clip = clip;
+    // Printers and preview pages draw the font at their own resolution; the screen and
+    // thumbnails (a picture of the page at layout size) at the layout's.
+    target.Dpi = device && canvas.device() ? canvas.device()->logicalDpiY() : iScreenInch();
+    TGlyphPainter::Draw(canvas, Glyphs, style, size, target);
+    canvas.restore();
+}
+
+// --- overrides of the base ---
+
+void TPriLabel::DrawFocus(QPainter& canvas) {
+    if (!mForcusCheck)
+        return;
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    for (const TRect& h : mHandles) {
+        if (LockCheck) {
+            canvas.setPen(QPen(Qt::black, 0));
+            canvas.setBrush(Qt::white);
+            canvas.drawRect(h.Left, h.Top, h.width() - 1, h.height() - 1);
+        } else {
+            canvas.fillRect(h.toQRect(), Qt::black);
+        }
+    }
+    canvas.restore();
+}
+
+void TPriLabel::MmToScreen(QPoint pageSize, int screenInch) {
+    TPriBase::MmToScreen(pageSize, screenInch);
+    CalcCharSpace(screenInch);
+    RebuildLines();
+    Relayout(screenInch, true);
+}
+
+void TPriLabel::ScreenToMm(QPoint pageSize, int screenInch) {
+    TPriBase::ScreenToMm(pageSize, screenInch);
+    if (!NotLaidOut) {
+        RebuildLines();
+        Relayout(screenInch, true);
+    }
+}
+
+void TPriLabel::CalcPrintRect(bool offset, QPoint deviceInch, double offsetX, double offsetY, QRect& r) const {
+    TPriBase::CalcPrintRect(offset, deviceInch, offsetX, offsetY, r);
+    PrintSpace = TTextLayout::PrintSpacePixels(FontAngle == faLong ? deviceInch.y() : deviceInch.x(), iScreenInch(),
+                                               ScreenSpace);
+}
+
+void TPriLabel::CalcAreaRect(QPoint destSize, QPoint pageSize, const TRect& margins, QPoint deviceInch,
+                             QRect& r) const {
+    TPriBase::CalcAreaRect(destSize, pageSize, margins, deviceInch, r);
+    PrintSpace = TTextLayout::PrintSpacePixels(FontAngle == faLong ? deviceInch.y() : deviceInch.x(), iScreenInch(),
+                                               ScreenSpace);
+}
+
+void TPriLabel::PrintObject(QPainter& canvas, const QRect& r, const QRect& cell, const TRect& margins, QPoint origin,
+                            bool singleLabel) {
+    RenderText(canvas, TRect::fromQRect(r), TRect::fromQRect(cell), SameFSize, bmPrint, margins, origin, singleLabel,
+               GetPageSize());
+}
+
+void TPriLabel::DrawObject(TBltMode mode, QPainter& canvas) {
+    const TRect r = BoundsRect();
+    RenderText(canvas, r, r, SameFSize, mode, r, QPoint(0, 0), true, GetPageSize());
+    DrawFocus(canvas);
+}
+
+void TPriLabel::DrawToBitmap(QPainter& canvas, const QRect& r, QPoint imageSize, QPoint) {
+    const TRect picture{0, 0, imageSize.x(), imageSize.y()};
+    RenderText(canvas, TRect::fromQRect(r), picture, SameFSize, bmImageOut, picture, QPoint(0, 0), true,
+               GetPageSize());
 }

@@ -61,3 +61,4 @@ enum TBltMode : std::uint8_t { bmLayout, bmPreview, bmPrint, bmBrowse, bmImageOu
 enum TSidePos : std::uint8_t { psLeft, psCenter, psRight, psKintou, psRyoutan };
 enum TLongPos : std::uint8_t { tlTop, tlCenter, tlBottom, tlKintou, tlRyoutan };
 enum TFontAngle : std::uint8_t { faSide, faLong };
+enum TLongSpace : std::uint8_t { lsNormal, lsSmallWide, lsWide };

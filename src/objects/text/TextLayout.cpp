@@ -1,0 +1,457 @@
+#include "objects/text/TextLayout.h"
+
+#include "objects/text/Kinsoku.h"
+#include "objects/text/TextMeasurer.h"
+#include "store/io/Cp932.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The percentages of the layout are applied in integers: a floating 0.6 or 0.4 lies
+// a hair below its value, which would truncate an exact product one pixel short.
+int percentOf(int value, int percent) { return static_cast<int>(static_cast<qint64>(value) * percent / 100); }
+
+int clampInt(qint64 v) {
+    return static_cast<int>(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+bool crlfAt(const QString& text, qsizetype i) {
+    return i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n';
+}
+
+int charWidth(TTextMeasurer& canvas, QChar c) { return canvas.TextWidth(QStringView(&c, 1)); }
+
+qint64 widthOf(TTextMeasurer& canvas, const QString& line) { return canvas.TextWidth(line); }
+
+} // namespace
+
+TTextLayout::TTextLayout(const TTextSettings& settings, TTextMeasurer& canvas)
+    : mSettings(settings), mCanvas(canvas) {}
+
+QString TTextLayout::FaceForAngle(const QString& faceName, TFontAngle angle) {
+    const bool atFace = faceName.startsWith(u'@');
+    if (angle == faSide)
+        return atFace ? faceName.mid(1) : faceName;
+    if (atFace)
+        return faceName;
+    // Only a Japanese font has a vertical variant; a name of single-byte characters
+    // (a Latin font) stays as it is and its text is simply turned.
+    if (cp932::encode(faceName).size() != faceName.size())
+        return QLatin1Char('@') + faceName;
+    return faceName;
+}
+
+int TTextLayout::CharSpacePixels(int inch, int charSpaceMm) {
+    // inch × mm / 25.4 in exact integers, truncated toward zero.
+    return clampInt(static_cast<qint64>(inch) * charSpaceMm * 10 / 254);
+}
+
+int TTextLayout::PrintSpacePixels(int deviceInch, int screenInch, int screenSpace) {
+    if (screenInch <= 0)
+        return 0;
+    return clampInt(static_cast<qint64>(deviceInch) * screenSpace / screenInch);
+}
+
+TRect TTextLayout::ClipIntersect(const TRect& a, const TRect& b) {
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+}
+
+QStringList TTextLayout::SplitSegments(const QString& line) {
+    QStringList segments;
+    QString current;
+    bool open = false;
+    for (QChar c : line) {
+        if (!open) {
+            if (c == u'(') {
+                segments.append(current);
+                current = c;
+                open = true;
+            } else {
+                current += c;
+            }
+        } else {
+            current += c;
+            if (c == u')') {
+                segments.append(current);
+                current.clear();
+                open = false;
+            }
+        }
+    }
+    if (!current.isEmpty())
+        segments.append(current);
+    return segments;
+}
+
+int TTextLayout::LineGapFor(TLongSpace space, int lineHeight) {
+    switch (space) {
+    case lsSmallWide: return percentOf(lineHeight, 40);
+    case lsWide: return percentOf(lineHeight, 80);
+    default: return 0;
+    }
+}
+
+int TTextLayout::SmallSize(int size) { return percentOf(size, 60); }
+
+int TTextLayout::CharExtraFor(TBltMode mode) const {
+    if (mSettings.SidePos == psKintou || mSettings.LongPos == tlKintou)
+        return 0;
+    return mode == bmLayout || mode == bmBrowse ? mSettings.ScreenSpace : mSettings.PrintSpace;
+}
+
+void TTextLayout::SelectFont(const QString& faceName, bool bold, bool italic, int size, TBltMode mode) {
+    mCanvas.SetFace(FaceForAngle(faceName, mSettings.FontAngle), bold, italic);
+    mCanvas.SetSize(size);
+    mCanvas.SetCharExtra(CharExtraFor(mode));
+}
+
+QChar TTextLayout::ConvertChar(QChar c) const {
+    if (mSettings.FontAngle != faLong || !mSettings.LongKanaCheck)
+        return c;
+    if (c == u'\u30FC')
+        return QChar(u'-');
+    return kinsoku::VerticalNumeral(c);
+}
+
+QStringList TTextLayout::BreakLines(const QString& text, int width) {
+    // Widths are summed a character at a time (a measurer adds advances), so a long
+    // paragraph costs one measurement per character rather than one per prefix.
+    QStringList lines;
+    std::vector<bool> hard; // the line ended at a CR LF
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        QString line;
+        qint64 lineWidth = 0;
+        for (;;) {
+            if (i >= n || crlfAt(text, i) || lineWidth >= width)
+                break;
+            const QChar c = ConvertChar(text[i]);
+            line += c;
+            lineWidth += charWidth(mCanvas, c);
+            // The look-ahead stops short of a CR LF: the line ends there anyway, and
+            // measuring the CR would end it one character early and leave an empty
+            // line behind.
+            const qint64 ahead =
+                i + 1 < n && !crlfAt(text, i + 1) ? lineWidth + charWidth(mCanvas, ConvertChar(text[i + 1])) : lineWidth;
+            if (ahead > width)
+                break;
+            ++i;
+        }
+        lines.append(line);
+        if (crlfAt(text, i)) {
+            hard.push_back(true);
+            i += 2;
+        } else {
+            hard.push_back(false);
+            ++i;
+        }
+    }
+
+    if (!mSettings.KinsokuCheck)
+        return lines;
+
+    // Moves the tail of line k to the front of the next line, or to a new last line.
+    auto pushDown = [&](qsizetype k, const QString& tail) {
+        if (tail.isEmpty())
+            return;
+        if (k + 1 < lines.size()) {
+            lines[k + 1].prepend(tail);
+        } else {
+            lines.append(tail);
+            hard.push_back(false);
+        }
+    };
+    const QString a = QStringLiteral("\u3042");
+    const int aWidth = mCanvas.TextWidth(a);
+    const qsizetype visited = lines.size(); // lines added by the pass are not visited
+    for (qsizetype k = 0; k < visited; ++k) {
+        if (k > 0 && !hard[static_cast<size_t>(k - 1)] && !lines[k].isEmpty()) {
+            for (int depth = 2; depth > 0; --depth) {
+                if (lines[k].isEmpty() || lines[k - 1].isEmpty() || !kinsoku::IsNoLineStart(lines[k].front()))
+                    break;
+                const QChar moved = lines[k - 1].back();
+                lines[k - 1].chop(1);
+                lines[k].prepend(moved);
+            }
+        }
+        if (hard[static_cast<size_t>(k)] || lines[k].isEmpty())
+            continue;
+        for (int depth = 2; depth > 0; --depth) {
+            if (lines[k].isEmpty() || !kinsoku::IsNoLineEnd(lines[k].back()))
+                break;
+            const QString moved = lines[k].right(1);
+            lines[k].chop(1);
+            pushDown(k, moved);
+        }
+        // A line that took characters from below may now be too long: cut it where
+        // one more full-width character would no longer fit.
+        if (widthOf(mCanvas, lines[k]) > width) {
+            const QString& line = lines[k];
+            qsizetype keep = line.size();
+            qint64 prefix = 0;
+            for (qsizetype j = 1; j <= line.size(); ++j) {
+                prefix += charWidth(mCanvas, line[j - 1]);
+                if (prefix + aWidth > width) {
+                    keep = j;
+                    break;
+                }
+            }
+            const QString rest = line.mid(keep);
+            lines[k].truncate(keep);
+            pushDown(k, rest);
+        }
+    }
+    return lines;
+}
+
+int TTextLayout::lineHeight(const QString& line) {
+    return line.isEmpty() ? mCanvas.TextHeight(u"A") : mCanvas.TextHeight(line);
+}
+
+QStringList TTextLayout::segmentsOf(const QString& line) const {
+    return mSettings.SmallCheck ? SplitSegments(line) : QStringList{line};
+}
+
+bool TTextLayout::isSmall(const QString& segment) const {
+    // Without SmallCheck the line is one segment whatever its first character.
+    return mSettings.SmallCheck && segment.startsWith(u'(');
+}
+
+qint64 TTextLayout::lineLength(const QStringList& segments) {
+    if (!mSettings.SmallCheck)
+        return widthOf(mCanvas, segments.join(QString()));
+    const int full = mCanvas.Size();
+    qint64 total = 0;
+    for (const QString& s : segments) {
+        mCanvas.SetSize(isSmall(s) ? SmallSize(full) : full);
+        total += widthOf(mCanvas, s);
+    }
+    mCanvas.SetSize(full);
+    return total;
+}
+
+void TTextLayout::LayoutGlyphs(const TRect& r, const QStringList& lines, std::vector<TBltPos>& glyphs) {
+    if (lines.isEmpty())
+        return;
+    qsizetype total = 0;
+    for (const QString& l : lines)
+        total += l.size();
+    glyphs.assign(static_cast<size_t>(total), TBltPos{});
+    const int lineGap = LineGapFor(mSettings.LongSpace, mCanvas.TextHeight(lines.back()));
+    if (vertical())
+        layoutVertical(r, lines, lineGap, glyphs);
+    else
+        layoutHorizontal(r, lines, lineGap, glyphs);
+}
+
+void TTextLayout::layoutHorizontal(const TRect& r, const QStringList& lines, int lineGap,
+                                   std::vector<TBltPos>& glyphs) {
+    const qint64 n = lines.size();
+    const qint64 hf = lineHeight(lines.front());
+    const qint64 block = n * hf + (n - 1) * lineGap;
+    // Turned text hangs from its reference point, so the first line starts one line lower.
+    const qint64 shift = mSettings.BltAngle != 0 ? hf : 0;
+    const qint64 room = static_cast<qint64>(r.Bottom) - r.Top - block;
+    qint64 gapQuot = 0, gapRem = 0, y = 0;
+    // A placement this program does not know (a newer file's) places like the first.
+    switch (mSettings.LongPos) {
+    default:
+    case tlTop: y = r.Top + shift; break;
+    case tlBottom: y = r.Bottom - block + shift; break;
+    case tlCenter: y = room >= 0 ? (static_cast<qint64>(r.Bottom) + r.Top - block) / 2 + shift : r.Top + shift; break;
+    case tlKintou:
+    case tlRyoutan:
+        if (room < 0) {
+            y = r.Top + shift;
+        } else if (n == 1) {
+            y = (static_cast<qint64>(r.Bottom) + r.Top) / 2 - block / 2 + shift;
+        } else {
+            gapQuot = room / (n - 1);
+            gapRem = room % (n - 1);
+            y = r.Top + shift;
+        }
+        break;
+    }
+    qsizetype index = 0;
+    for (const QString& line : lines) {
+        const int h = lineHeight(line);
+        if (!line.isEmpty()) {
+            const QStringList segments = segmentsOf(line);
+            const TLineStart start = LineStart(segments, line.size(), r);
+            if (mSettings.SidePos == psKintou || start.GapQuot != 0 || start.GapRem != 0)
+                PlaceDistributed(segments, start.Start, y, start.GapQuot, start.GapRem, index, glyphs);
+            else
+                PlaceSegments(segments, start.Start, y, index, glyphs);
+        }
+        y += static_cast<qint64>(h) + lineGap + gapQuot;
+        if (gapRem > 0) {
+            ++y;
+            --gapRem;
+        }
+        const bool full = mSettings.BltAngle == 0 ? y + h > static_cast<qint64>(r.Bottom) + 1
+                                                  : y > static_cast<qint64>(r.Bottom) + 1;
+        if (full)
+            break;
+    }
+}
+
+void TTextLayout::layoutVertical(const TRect& r, const QStringList& lines, int lineGap, std::vector<TBltPos>& glyphs) {
+    const qint64 n = lines.size();
+    const qint64 hf = lineHeight(lines.front());
+    const qint64 block = n * hf + (n - 1) * lineGap;
+    const qint64 room = static_cast<qint64>(r.Right) - r.Left - block;
+    qint64 gapQuot = 0, gapRem = 0, x = 0; // x: right edge of the current column
+    switch (mSettings.SidePos) {
+    default:
+    case psLeft: x = r.Left + block; break;
+    case psRight: x = r.Right; break;
+    case psCenter: x = room >= 0 ? (static_cast<qint64>(r.Right) + r.Left) / 2 + block / 2 : r.Right; break;
+    case psKintou:
+    case psRyoutan:
+        if (room < 0) {
+            x = r.Right;
+        } else if (n == 1) {
+            x = (static_cast<qint64>(r.Right) + r.Left) / 2 + block / 2;
+        } else {
+            gapQuot = room / (n - 1);
+            gapRem = room % (n - 1);
+            x = r.Right;
+        }
+        break;
+    }
+    qsizetype index = 0;
+    for (const QString& line : lines) {
+        const int h = lineHeight(line);
+        if (!line.isEmpty()) {
+            const QStringList segments = segmentsOf(line);
+            const TLineStart start = LineStart(segments, line.size(), r);
+            if (mSettings.LongPos == tlKintou || start.GapQuot != 0 || start.GapRem != 0)
+                PlaceDistributed(segments, x, start.Start, start.GapQuot, start.GapRem, index, glyphs);
+            else
+                PlaceSegments(segments, x, start.Start, index, glyphs);
+        }
+        x -= static_cast<qint64>(h) + lineGap + gapQuot;
+        if (gapRem > 0) {
+            --x;
+            --gapRem;
+        }
+        if (x - h < r.Left)
+            break;
+    }
+}
+
+TTextLayout::TLineStart TTextLayout::LineStart(const QStringList& segments, qsizetype charCount, const TRect& r) {
+    const qint64 w = lineLength(segments);
+    const qint64 a = static_cast<qint64>(mCanvas.TextWidth(u"\u3042")) * 3 / 2;
+    qint64 s, e, offset;
+    int pos; // 0 start, 1 centre, 2 end, 3 kintou, 4 ryoutan: the two enums agree
+    if (!vertical()) {
+        s = r.Left;
+        e = r.Right;
+        offset = 0;
+        pos = mSettings.SidePos;
+    } else {
+        s = r.Top;
+        e = r.Bottom;
+        // Columns set with escapement 2700 start at the top; any other angle hangs
+        // the column one cell lower.
+        offset = mSettings.BltAngle == 2700 ? 0 : mCanvas.TextHeight(u"A");
+        pos = mSettings.LongPos;
+    }
+    static_assert(psKintou == 3 && tlKintou == 3 && psRyoutan == 4 && tlRyoutan == 4 && psRight == 2 && tlBottom == 2);
+    if (pos > 4)
+        pos = 0; // a placement this program does not know places like the first
+    TLineStart out;
+    const qint64 space = e - s;
+    const auto centred = [&] { return (s + e) / 2 - w / 2 + offset; };
+    switch (pos) {
+    case 0: out.Start = s + offset; break;
+    case 1: out.Start = centred(); break;
+    case 2: out.Start = e - w + offset; break;
+    default:
+        // Under ryoutan a line at least one and a half full-width characters shorter
+        // than its space keeps the start alignment; otherwise it is spread.
+        if (pos == 4 && space >= w + a) {
+            out.Start = s + offset;
+        } else if (charCount <= 1) {
+            out.Start = centred();
+        } else {
+            out.GapQuot = (space - w) / (charCount - 1);
+            out.GapRem = (space - w) % (charCount - 1);
+            out.Start = s + offset;
+        }
+        break;
+    }
+    return out;
+}
+
+void TTextLayout::PlaceSegments(const QStringList& segments, qint64 x, qint64 y, qsizetype& index,
+                                std::vector<TBltPos>& glyphs) {
+    place(segments, x, y, false, 0, 0, index, glyphs);
+}
+
+void TTextLayout::PlaceDistributed(const QStringList& segments, qint64 x, qint64 y, qint64 gapQuot, qint64 gapRem,
+                                   qsizetype& index, std::vector<TBltPos>& glyphs) {
+    place(segments, x, y, true, gapQuot, gapRem, index, glyphs);
+}
+
+void TTextLayout::place(const QStringList& segments, qint64 x, qint64 y, bool distributed, qint64 gapQuot,
+                        qint64 gapRem, qsizetype& index, std::vector<TBltPos>& glyphs) {
+    const int full = mCanvas.Size();
+    const int fullHeight = mCanvas.TextHeight(u"A");
+    qint64 pos = vertical() ? y : x;
+    for (const QString& segment : segments) {
+        const bool small = isSmall(segment);
+        mCanvas.SetSize(small ? SmallSize(full) : full);
+        // Small text sits on the line's bottom in horizontal writing and in the
+        // middle of the column in vertical writing.
+        const int drop = small ? fullHeight - mCanvas.TextHeight(segment) : 0;
+        for (QChar c : segment) {
+            if (index < 0 || index >= static_cast<qsizetype>(glyphs.size()))
+                break;
+            TBltPos& g = glyphs[static_cast<size_t>(index++)];
+            g.Text = c;
+            g.Small = small;
+            const qint64 w = charWidth(mCanvas, c);
+            if (!vertical()) {
+                g.X = clampInt(pos);
+                g.Y = clampInt(y + drop);
+                if (distributed)
+                    pos += w + gapQuot;
+                else if (mSettings.BltAngle == 0)
+                    pos += w;
+                else
+                    pos += (w + mCanvas.TextHeight(QStringView(&c, 1))) / 2;
+            } else {
+                g.X = clampInt(x - drop / 2);
+                g.Y = clampInt(pos);
+                pos += w;
+                if (distributed)
+                    pos += gapQuot;
+            }
+            if (distributed && gapRem > 0) {
+                ++pos;
+                --gapRem;
+            }
+        }
+    }
+    mCanvas.SetSize(full);
+}
+
+QSize TTextLayout::FitToText(const QStringList& lines) {
+    if (lines.isEmpty())
+        return {};
+    const qint64 height = static_cast<qint64>(lineHeight(lines.front())) * lines.size();
+    qint64 widest = 0;
+    for (const QString& line : lines) {
+        // The widest line is found by its own width, and recorded with room for two
+        // more characters so the box does not wrap it again.
+        if (widthOf(mCanvas, line) > widest)
+            widest = widthOf(mCanvas, line + QStringLiteral("**"));
+    }
+    return {clampInt(widest), clampInt(height)};
+}
