@@ -110,6 +110,7 @@ void TPrintMainForm::BuildWindow() {
     mRulerLong->setVisible(mRulerCheck);
     connect(mScrollBoxMain, &TPriScrollbox::OnHorzScroll, this, &TPrintMainForm::ScrollBox_MainHorzScroll);
     connect(mScrollBoxMain, &TPriScrollbox::OnVertScroll, this, &TPrintMainForm::ScrollBox_MainVertScroll);
+    BuildToolActions();
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     QAction* quit = file->addAction(QStringLiteral("終了(&X)"));
@@ -279,6 +280,8 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
     mCanvas = canvas;
     connect(canvas, &TPriPaint::MousePositionChanged, this, &TPrintMainForm::CanvasMouseMoved);
     connect(canvas, &TPriPaint::SelectionReported, this, &TPrintMainForm::CanvasSelectionReported);
+    connect(canvas, &TPriPaint::ToolFinished, this, &TPrintMainForm::ResetToolButtons);
+    ResetToolButtons();
     canvas->show();
     // The rulers lie over the canvas when it scrolls beneath them.
     mRulerLong->raise();
