@@ -168,7 +168,7 @@ bool TPriPaint::AddQRCode(const TRect& r) {
     qr->Carrier = static_cast<TCarrier>(TPriQRImage::ClampCarrier(setting.Carrier));
     qr->Mode = static_cast<TStringMode>(TPriQRImage::ClampMode(setting.Mode));
     qr->Version = TPriQRImage::ClampVersion(setting.Version);
-    qr->ErrorMode = TPriQRImage::ClampErrorMode(setting.Level);
+    qr->ErrorMode = static_cast<TErrorMode>(TPriQRImage::ClampErrorMode(setting.Level));
     qr->Data = setting.Data;
     qr->MakeSymbol();
     return AppendCreated(std::move(qr));
