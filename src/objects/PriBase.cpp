@@ -1,5 +1,6 @@
 #include "objects/PriBase.h"
 
+#include "objects/FigurePainting.h"
 #include "objects/PriColor.h"
 #include "store/io/PriStream.h"
 
@@ -46,16 +47,8 @@ void TPriBase::DrawFocus(QPainter& canvas) {
     canvas.setPen(QPen(toQColor(clr::clSkyBlue), 0));
     canvas.setBrush(Qt::NoBrush);
     canvas.drawRect(Left, Top, std::max(Width - 1, 0), std::max(Height - 1, 0));
-    for (const TRect& h : mHandles) {
-        if (LockCheck) {
-            canvas.setPen(QPen(Qt::black, 0));
-            canvas.setBrush(Qt::white);
-            canvas.drawRect(h.Left, h.Top, h.width() - 1, h.height() - 1);
-        } else {
-            canvas.fillRect(h.toQRect(), Qt::black);
-        }
-    }
     canvas.restore();
+    DrawHandleSquares(canvas, mHandles, LockCheck);
 }
 
 int TPriBase::GetHandleTop(int index) const {

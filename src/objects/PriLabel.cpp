@@ -1,5 +1,7 @@
 #include "objects/PriLabel.h"
 
+#include "objects/FigurePainting.h"
+
 #include "objects/PriColor.h"
 #include "objects/RecordText.h"
 #include "objects/text/FontMeasurer.h"
@@ -317,18 +319,7 @@ void TPriLabel::RenderText(QPainter& canvas, const TRect& r1, const TRect& r2, i
 void TPriLabel::DrawFocus(QPainter& canvas) {
     if (!mForcusCheck)
         return;
-    canvas.save();
-    canvas.setRenderHint(QPainter::Antialiasing, false);
-    for (const TRect& h : mHandles) {
-        if (LockCheck) {
-            canvas.setPen(QPen(Qt::black, 0));
-            canvas.setBrush(Qt::white);
-            canvas.drawRect(h.Left, h.Top, h.width() - 1, h.height() - 1);
-        } else {
-            canvas.fillRect(h.toQRect(), Qt::black);
-        }
-    }
-    canvas.restore();
+    DrawHandleSquares(canvas, mHandles, LockCheck);
 }
 
 void TPriLabel::MmToScreen(QPoint pageSize, int screenInch) {
