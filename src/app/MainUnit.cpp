@@ -6,6 +6,7 @@
 #include "canvas/PriScrollbox.h"
 #include "canvas/UserMessages.h"
 #include "objects/PriColor.h"
+#include "objects/PriImage.h"
 #include "outside/CompanionCalls.h"
 
 #include <QApplication>
@@ -109,6 +110,7 @@ void TPrintMainForm::BuildWindow() {
     mRulerLong->setVisible(mRulerCheck);
     connect(mScrollBoxMain, &TPriScrollbox::OnHorzScroll, this, &TPrintMainForm::ScrollBox_MainHorzScroll);
     connect(mScrollBoxMain, &TPriScrollbox::OnVertScroll, this, &TPrintMainForm::ScrollBox_MainVertScroll);
+    BuildToolActions();
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     QAction* quit = file->addAction(QStringLiteral("終了(&X)"));
@@ -258,6 +260,10 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
             mBusy = wasBusy;
             return false;
         }
+        // Only the loaded pictures are stored; their adjustments are worked out again now
+        // that the objects have their bounds.
+        for (int i = 0; i < canvas->PageCount(); ++i)
+            ReapplyImageEffects(canvas->Page(i)->Objects);
         canvas->TempLatePath = path;
         SetCaptionFromFile(path);
         AddRecentFile(path);
@@ -274,6 +280,8 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
     mCanvas = canvas;
     connect(canvas, &TPriPaint::MousePositionChanged, this, &TPrintMainForm::CanvasMouseMoved);
     connect(canvas, &TPriPaint::SelectionReported, this, &TPrintMainForm::CanvasSelectionReported);
+    connect(canvas, &TPriPaint::ToolFinished, this, &TPrintMainForm::ResetToolButtons);
+    ResetToolButtons();
     canvas->show();
     // The rulers lie over the canvas when it scrolls beneath them.
     mRulerLong->raise();

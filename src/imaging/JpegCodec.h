@@ -30,7 +30,8 @@ public:
     static bool EncodeAppend(const QImage& image, QByteArray& out, int quality = kDefaultQuality);
     static QByteArray Encode(const QImage& image, int quality = kDefaultQuality);
 
-    // The most pixels a compressed picture of `bytes` bytes may claim: 4096 per byte plus 16
-    // megapixels. Real pictures stay far below it; only a forged size reaches it.
-    static qint64 MaxPixelsFor(qsizetype bytes) { return 4096LL * bytes + 16LL * 1024 * 1024; }
+    // The most pixels a compressed picture of `bytes` bytes may claim: 4096 per byte plus a
+    // megapixel. Pictures as encoders write them stay far below it (about 250 per byte for
+    // a flat JPEG, 1400 for a flat GIF); only a forged size reaches it.
+    static qint64 MaxPixelsFor(qsizetype bytes) { return 4096LL * bytes + 1024LL * 1024; }
 };

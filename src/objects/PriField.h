@@ -30,8 +30,8 @@ public:
     // Copy of the glyphs kept around merge printing.
     std::vector<TBltPos> SavedGlyphs;
 
-    // Label copy, then unless geometryOnly the field settings; CategoryNum's name and the
-    // file name only below 1024 bytes, DirectString only below 30720 bytes.
+    // Label copy, then unless geometryOnly the field settings; CategoryName and FileName only
+    // below 1024 bytes, DirectString only below 30720 bytes.
     void AssignObject(const TPriBase& source, bool geometryOnly) override;
     // The label record carries DirectString in layout mode and the shown text otherwise.
     // After reading, DirectString is that text and the field shows CategoryName.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codes/PriQRCode.h"
 #include "objects/PriBase.h"
 
 #include <QByteArray>
@@ -19,7 +20,7 @@ public:
     QString Data;              // the exact text encoded
     TStringMode Mode = smMemory;
     TCarrier Carrier = caDocomo;
-    int ErrorMode = 1;         // error correction level 0..3 (L, M, Q, H); M by default
+    TErrorMode ErrorMode = emM;
     int Version = 1;           // smallest symbol version; 0 = as small as the data allows
     int DPI = 3;               // module size in pixels of SymbolBmp
 

@@ -34,7 +34,7 @@ struct TTemplateResult {
     QString Detail;            // what went wrong, for logs and tools (English)
     qint64 Offset = -1;        // byte offset in the file where reading stopped
     int Page = -1;             // 0-based page index, when a page was involved
-    int Object = -1;           // 0-based index of the object record in its page
+    int Object = -1;           // 0-based index of the object in its page, when one was involved
 
     // "… at byte N, page P, object O" as far as those are known.
     QString Describe() const;

@@ -18,8 +18,10 @@
 // existing file as it was. The writer never changes the document.
 class TTemplateWriter {
 public:
+    // The pages are referred to, not copied: they must outlive the writer.
     TTemplateWriter(const TPriPaper& paper, const std::vector<std::unique_ptr<TPriData>>& pages)
         : mPaper(paper), mPages(pages) {}
+    TTemplateWriter(const TPriPaper&, std::vector<std::unique_ptr<TPriData>>&&) = delete;
 
     int ContentKind = tda::ckAll;
     QPoint PageSize;        // layout pixels: the thumbnail's size
@@ -48,7 +50,7 @@ public:
                               const TRect& margins, int screenInch, QByteArray& jpeg);
 
 private:
-    const TPriPaper& mPaper;
+    TPriPaper mPaper;
     const std::vector<std::unique_ptr<TPriData>>& mPages;
     QByteArray mLastThumbnail;
 };

@@ -1,0 +1,138 @@
+// sorvela-tool dump and resave, run as the user runs them.
+#include "TemplateFixtures.h"
+
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace fixtures;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    QByteArray out, err;
+};
+
+ToolRun tool(const QStringList& args) {
+    QProcess p;
+    p.start(testing_support::exeDir() + QStringLiteral("/sorvela-tool"), args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+class DumpTool : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    QByteArray contents(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QTemporaryDir dir;
+};
+
+QByteArray sample() {
+    Page first;
+    first.recordFile1 = QStringLiteral("住所録.csv");
+    first.objects = {{OBJECT_GROUP, groupRecord(2).data},
+                     {OBJECT_LABEL, labelRecord(11, QStringLiteral("宛名\r\n様")).data},
+                     {OBJECT_GROUP, groupRecord(1).data},
+                     {OBJECT_LINE, lineRecord().data},
+                     {OBJECT_IMAGE, imageRecord(11, imPng, picture(21, 13)).data}};
+    Page second;
+    second.printType = 4;
+    second.background = encoded(imJpg, picture(50, 30));
+    second.objects = {{OBJECT_SHAPE, shapeRecord(11, RoundRect).data}};
+    return file(11, {first, second});
+}
+
+TEST_F(DumpTool, PrintsTheWholeTemplateAsJson) {
+    const ToolRun run = tool({QStringLiteral("dump"), write(QStringLiteral("s.tda"), sample())});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    QJsonParseError error;
+    const QJsonObject doc = QJsonDocument::fromJson(run.out, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    EXPECT_EQ(doc[QStringLiteral("version")].toInt(), 11);
+    EXPECT_EQ(doc[QStringLiteral("contentKind")].toInt(), 0);
+    const QJsonArray paper = doc[QStringLiteral("paper")].toArray();
+    ASSERT_EQ(paper.size(), 16);
+    EXPECT_EQ(paper[0].toInt(), 7);
+    EXPECT_EQ(paper[15].toInt(), 800);
+
+    const QJsonArray pages = doc[QStringLiteral("pages")].toArray();
+    ASSERT_EQ(pages.size(), 2);
+    const QJsonObject p1 = pages[0].toObject();
+    EXPECT_EQ(p1[QStringLiteral("recordFile1")].toString(), QStringLiteral("住所録.csv"));
+    EXPECT_TRUE(p1[QStringLiteral("background")].isNull());
+    EXPECT_EQ(p1[QStringLiteral("thumbnail")].toObject()[QStringLiteral("width")].toInt(), 1200);
+    const QJsonArray objects = p1[QStringLiteral("objects")].toArray();
+    ASSERT_EQ(objects.size(), 2);
+    const QJsonObject outer = objects[0].toObject();
+    EXPECT_EQ(outer[QStringLiteral("class")].toString(), QStringLiteral("TPriGroup"));
+    const QJsonArray members = outer[QStringLiteral("members")].toArray();
+    ASSERT_EQ(members.size(), 2);
+    const QJsonObject text = members[0].toObject();
+    EXPECT_EQ(text[QStringLiteral("kind")].toInt(), 0);
+    EXPECT_EQ(text[QStringLiteral("DataString")].toString(), QStringLiteral("宛名\r\n様"));
+    EXPECT_EQ(text[QStringLiteral("FontName")].toString(), QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(text[QStringLiteral("SidePos")].toInt(), 1);
+    EXPECT_EQ(text[QStringLiteral("MmLeft")].toInt(), 100);
+    EXPECT_EQ(text[QStringLiteral("Color")].toInt(), 0xFFFFFF);
+    const QJsonObject inner = members[1].toObject();
+    EXPECT_EQ(inner[QStringLiteral("members")].toArray()[0].toObject()[QStringLiteral("class")].toString(),
+              QStringLiteral("TPriLine"));
+    const QJsonObject image = objects[1].toObject();
+    const QJsonObject bmp = image[QStringLiteral("BaseBmp")].toObject();
+    EXPECT_EQ(bmp[QStringLiteral("imageType")].toInt(), 3);
+    EXPECT_EQ(bmp[QStringLiteral("width")].toInt(), 21);
+    EXPECT_EQ(bmp[QStringLiteral("height")].toInt(), 13);
+    EXPECT_FALSE(image[QStringLiteral("TransParent")].toBool());
+
+    const QJsonObject p2 = pages[1].toObject();
+    EXPECT_EQ(p2[QStringLiteral("printType")].toInt(), 4);
+    const QJsonObject background = p2[QStringLiteral("background")].toObject();
+    EXPECT_EQ(background[QStringLiteral("show")].toInt(), 1);
+    EXPECT_EQ(background[QStringLiteral("width")].toInt(), 50);
+    EXPECT_EQ(p2[QStringLiteral("objects")].toArray()[0].toObject()[QStringLiteral("RoundNum")].toInt(), 30);
+}
+
+TEST_F(DumpTool, ReportsAFileItCannotReadWithTheProgramsMessage) {
+    const ToolRun run = tool({QStringLiteral("dump"), write(QStringLiteral("bad.tda"), header(0).data)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    const QString err = QString::fromUtf8(run.err);
+    EXPECT_TRUE(err.contains(QStringLiteral("テンプレートのバージョンが正しくありません。"))) << run.err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("テンプレートを読み込めませんでした。")));
+}
+
+TEST_F(DumpTool, ResaveWritesTheCurrentVersionThatResavesToItself) {
+    Page p;
+    p.objects = {{OBJECT_LABEL, labelRecord(8, QStringLiteral("旧")).data}, {OBJECT_SHAPE, shapeRecord(8).data}};
+    const QString old = write(QStringLiteral("old.tda"), file(8, {p}));
+    const QString once = dir.filePath(QStringLiteral("once.tda"));
+    const QString twice = dir.filePath(QStringLiteral("twice.tda"));
+    ASSERT_EQ(tool({QStringLiteral("resave"), old, once}).status, 0);
+    ASSERT_EQ(tool({QStringLiteral("resave"), once, twice}).status, 0);
+    const QByteArray bytes = contents(once);
+    EXPECT_EQ(bytes.left(8), QByteArray("\xD1\xFF\x00\x00\x0B\x00\x00\x00", 8));
+    EXPECT_EQ(contents(twice), bytes);
+    const ToolRun dump = tool({QStringLiteral("dump"), once});
+    EXPECT_TRUE(dump.out.contains("\"DataString\": \"旧\""));
+    EXPECT_EQ(tool({QStringLiteral("resave"), write(QStringLiteral("bad.tda"), "junk"), twice}).status, 1);
+}
+
+} // namespace
