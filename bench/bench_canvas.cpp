@@ -252,15 +252,18 @@ void BM_PageFile600(benchmark::State& state) {
 }
 BENCHMARK(BM_PageFile600)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
+// Keeps each benchmark's CPU time per iteration (the median when runs are repeated; the
+// machine may be shared, so CPU time rather than wall time) for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ms;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            ms[r.benchmark_name()] = r.GetAdjustedRealTime() *
-                                     (r.time_unit == benchmark::kMicrosecond ? 0.001 : 1.0);
+        for (const Run& r : runs) {
+            if (!r.aggregate_name.empty() && r.aggregate_name != "median")
+                continue;
+            ms[r.run_name.str()] = r.GetAdjustedCPUTime() * (r.time_unit == benchmark::kMicrosecond ? 0.001 : 1.0);
+        }
     }
 };
 

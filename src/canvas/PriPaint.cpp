@@ -3,6 +3,7 @@
 #include "canvas/UserMessages.h"
 #include "objects/DragFeedback.h"
 #include "objects/PriColor.h"
+#include "objects/PriLine.h"
 #include "objects/TextEditable.h"
 #include "printing/PrintPreview.h"
 #include "printing/PrinterUtils.h"
@@ -497,7 +498,7 @@ void TPriPaint::RestoreAndDrawFeedback() {
             p.drawLine(PressPoint, DragPoint);
         } else {
             for (TPriBase* o : mSelection) {
-                auto* line = o->ObjectNum() == OBJECT_LINE ? dynamic_cast<TLineDragFeedback*>(o) : nullptr;
+                auto* line = o->ObjectNum() == OBJECT_LINE ? dynamic_cast<TPriLine*>(o) : nullptr;
                 if (!line)
                     continue;
                 p.save();

@@ -5,18 +5,8 @@
 class QPainter;
 
 // What the canvas asks of the kinds that show their own feedback while the mouse drags
-// them, drawn straight onto the display bitmap in view pixels. The canvas knows none of
-// those classes; a kind takes part by implementing the interface that fits it.
-
-// Lines are never shown as frames: the moved or stretched line itself is drawn.
-class TLineDragFeedback {
-public:
-    virtual ~TLineDragFeedback() = default;
-    // Moving: `current` is the mouse offset from `pressPoint`. Sizing: `current` is the
-    // mouse point, or with `constrain` the constrained point of the mouse code.
-    virtual void DrawDragLine(QPainter& canvas, int handle, QPoint pressPoint, QPoint current, QPoint viewSize,
-                              QPoint pageSize, bool moving, bool constrain) = 0;
-};
+// them, drawn straight onto the display bitmap in view pixels. A kind takes part by
+// implementing the interface that fits it. (Lines draw theirs through TPriLine.)
 
 // The outline of a turned text while its turning handle is dragged.
 class TTurnFeedback {

@@ -1,6 +1,7 @@
 #include "canvas/PriPaint.h"
 #include "canvas/PriScrollbox.h"
 #include "objects/DragFeedback.h"
+#include "objects/PriLine.h"
 #include "printing/PrinterUtils.h"
 
 #include <QPainter>
@@ -31,22 +32,6 @@ public:
     void DrawDragOutline(QPainter& canvas, QPoint viewSize, QPoint pageSize) override {
         ++outlines;
         TPriBase::DrawDragOutline(canvas, viewSize, pageSize);
-    }
-};
-
-struct LineCall {
-    int handle;
-    QPoint press, current, viewSize, pageSize;
-    bool moving, constrain;
-};
-
-class Line : public Box, public TLineDragFeedback {
-public:
-    Line() : Box(OBJECT_LINE) {}
-    std::vector<LineCall> calls;
-    void DrawDragLine(QPainter&, int handle, QPoint press, QPoint current, QPoint viewSize, QPoint pageSize,
-                      bool moving, bool constrain) override {
-        calls.push_back({handle, press, current, viewSize, pageSize, moving, constrain});
     }
 };
 
@@ -343,44 +328,47 @@ TEST(CanvasView, DragsRestoreTheCleanCopyAndDrawFeedbackWithoutRendering) {
 
 TEST(CanvasView, EachKindDrawsItsOwnDragFeedback) {
     Doc d(singleLabel(1588, 1058));
-    Line* line = d.add<Line>(QRect(10, 10, 100, 0));
+    auto* line = static_cast<TPriLine*>(d.canvas->CurrentPage()->Append(std::make_unique<TPriLine>()));
+    line->StartPoint = QPoint(10, 10);
+    line->EndPoint = QPoint(110, 10);
+    line->SetBounds(10, 10, 100, 0);
+    line->ScreenToMm(d.canvas->PageSize(), 96);
     Box* box = d.add(QRect(200, 200, 20, 20));
     Turn* turn = d.add<Turn>(QRect(300, 10, 40, 40));
     Table* table = d.add<Table>(QRect(300, 100, 80, 40));
     d.layout(bs200);
     d.canvas->Redraw(false, true);
+    const QRgb black = qRgb(0, 0, 0);
+    ASSERT_NE(d.view().pixel(140, 50), black);
+    ASSERT_NE(d.view().pixel(250, 20), black);
     d.canvas->SelectObject(line);
     d.canvas->SelectObject(box);
-    d.canvas->PressPoint = QPoint(20, 20);
-    d.canvas->DragPoint = QPoint(7, -3);
-    d.canvas->HandleIndex = 5;
 
-    // Moving: every selected line draws itself moved; boxes show their XOR frames instead.
+    // Moving: the line is drawn where it goes, 20 x 30 view pixels on; boxes show their
+    // exclusive-or frames on the control instead.
     d.canvas->SelectCheck = mnMove;
+    d.canvas->PressPoint = QPoint(20, 20);
+    d.canvas->DragPoint = QPoint(20, 30);
     d.canvas->Redraw(false, false);
-    ASSERT_EQ(line->calls.size(), 1u);
-    EXPECT_TRUE(line->calls[0].moving);
-    EXPECT_EQ(line->calls[0].current, QPoint(7, -3));
-    EXPECT_EQ(line->calls[0].viewSize, QPoint(1200, 798));
-    EXPECT_EQ(line->calls[0].pageSize, QPoint(600, 399));
+    EXPECT_EQ(d.view().pixel(140, 50), black);
     EXPECT_EQ(box->outlines, 0);
 
-    // Sizing a line end with Shift.
+    // Dragging its end handle with Shift: from the fixed start along its row.
     d.canvas->SelectCheck = mnSize;
     d.canvas->SetObjectMode(omLine);
+    d.canvas->HandleIndex = 7;
     d.canvas->Constrain = true;
+    d.canvas->DragPoint = QPoint(300, 0);
     d.canvas->Redraw(false, false);
-    ASSERT_EQ(line->calls.size(), 2u);
-    EXPECT_FALSE(line->calls[1].moving);
-    EXPECT_TRUE(line->calls[1].constrain);
-    EXPECT_EQ(line->calls[1].handle, 5);
+    EXPECT_EQ(d.view().pixel(250, 20), black);
+    EXPECT_NE(d.view().pixel(140, 50), black) << "the last feedback is gone";
 
-    // Sizing a frame after a scroll: outlines in the buffer, lines draw nothing.
+    // Sizing a frame after a scroll: outlines in the buffer.
     d.canvas->SetObjectMode(omNone);
     d.canvas->Scrolled = true;
     d.canvas->Redraw(false, false);
     EXPECT_EQ(box->outlines, 1);
-    EXPECT_EQ(line->calls.size(), 2u);
+    EXPECT_NE(d.view().pixel(250, 20), black);
     d.canvas->Scrolled = false;
 
     d.canvas->ClearSelection();
