@@ -6,6 +6,7 @@
 #include "canvas/PriScrollbox.h"
 #include "canvas/UserMessages.h"
 #include "objects/PriColor.h"
+#include "objects/PriImage.h"
 #include "outside/CompanionCalls.h"
 
 #include <QApplication>
@@ -99,7 +100,8 @@ void TPrintMainForm::BuildWindow() {
     mRulerSide = new TPriRuler(client);
     mRulerSide->setObjectName(QStringLiteral("PriRuler_Side"));
     mRulerSide->SetBltVec(bvHorz);
-    mRulerSide->setGeometry(0, 0, 200, kRulerThickness);
+    // The horizontal ruler starts right of the vertical one; the corner stays empty.
+    mRulerSide->setGeometry(kRulerThickness, 0, 200, kRulerThickness);
     mRulerLong = new TPriRuler(client);
     mRulerLong->setObjectName(QStringLiteral("PriRuler_Long"));
     mRulerLong->SetBltVec(bvVert);
@@ -108,6 +110,7 @@ void TPrintMainForm::BuildWindow() {
     mRulerLong->setVisible(mRulerCheck);
     connect(mScrollBoxMain, &TPriScrollbox::OnHorzScroll, this, &TPrintMainForm::ScrollBox_MainHorzScroll);
     connect(mScrollBoxMain, &TPriScrollbox::OnVertScroll, this, &TPrintMainForm::ScrollBox_MainVertScroll);
+    BuildToolActions();
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     QAction* quit = file->addAction(QStringLiteral("終了(&X)"));
@@ -257,6 +260,10 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
             mBusy = wasBusy;
             return false;
         }
+        // Only the loaded pictures are stored; their adjustments are worked out again now
+        // that the objects have their bounds.
+        for (int i = 0; i < canvas->PageCount(); ++i)
+            ReapplyImageEffects(canvas->Page(i)->Objects);
         canvas->TempLatePath = path;
         SetCaptionFromFile(path);
         AddRecentFile(path);
@@ -273,6 +280,8 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
     mCanvas = canvas;
     connect(canvas, &TPriPaint::MousePositionChanged, this, &TPrintMainForm::CanvasMouseMoved);
     connect(canvas, &TPriPaint::SelectionReported, this, &TPrintMainForm::CanvasSelectionReported);
+    connect(canvas, &TPriPaint::ToolFinished, this, &TPrintMainForm::ResetToolButtons);
+    ResetToolButtons();
     canvas->show();
     // The rulers lie over the canvas when it scrolls beneath them.
     mRulerLong->raise();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/PaintTypes.h"
 #include "store/ImagePack.h"
 #include "store/OutMessage.h"
 #include "store/PriPaper.h"
@@ -74,6 +75,9 @@ public:
     void SetupRulers();
     void PlaceEdgeLabels();
     int RulerThickness() const;
+    // The add-tool action of a tool (Action_AddNone for omNone); null for a tool that has
+    // no action of its own.
+    QAction* ToolAction(TObjectMode tool) const;
     TRunMode RunMode() const { return mRunMode; }
     const TOutMessage& Messages() const { return mMessages; }
     const TImagePack& Images() const { return mImages; }
@@ -108,6 +112,11 @@ private:
     void MenuItem_BltSameClick(int tag);
     void ScrollBox_MainHorzScroll();
     void ScrollBox_MainVertScroll();
+    // Add tools: the actions, their tool bar and what they run (MainUnitTools.cpp).
+    void BuildToolActions();
+    void AddToolExecute(TObjectMode tool);
+    // A creation ended on the canvas: the buttons show no tool again.
+    void ResetToolButtons();
     void CanvasMouseMoved(QPoint view);
     void CanvasSelectionReported(TPriBase* first);
 
@@ -141,4 +150,5 @@ private:
     QWidget* mSideBar = nullptr;
     QLabel* mImageBack1 = nullptr;
     QLabel* mImageBack2 = nullptr;
+    QAction* mToolActions[omQRcode + 1] = {};
 };

@@ -560,12 +560,8 @@ void TPriPaint::paintEvent(QPaintEvent*) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         const QRect r = ViewRect.toQRect();
         p.drawImage(r.topLeft(), mDisplayBitmap, r);
+        PaintDragOverlay(p);
     } catch (const std::exception&) {
         ui::ShowMessage(this, QStringLiteral("エラークリップ"));
     }
-}
-
-void TPriPaint::mouseMoveEvent(QMouseEvent* event) {
-    emit MousePositionChanged(event->position().toPoint());
-    QWidget::mouseMoveEvent(event);
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -176,18 +177,111 @@ public:
     QPoint PressPoint; // view px
     QPoint DragPoint;  // the point the gesture carries (see the mouse code)
     bool Constrain = false;
+    TRect RubberRect;     // the rubber band being drawn, view px
+    TRect LastRubberRect; // the rubber band on show, view px
+    Qt::CursorShape SavedCursor = Qt::ArrowCursor; // given back when a size drag re-enters
+
+    // --- selection and mouse editing (PriPaintMouse.cpp) ---
+    // Drops every selected object's handles, last first; true when anything was selected.
+    bool DeselectAll();
+    // Selects the topmost object whose body holds `layout` (locked ones skipped when
+    // `unlockedOnly`) and makes it CurrentObject; false when there is none.
+    bool FindObjectAt(QPoint layout, bool unlockedOnly);
+    // The double-click action of the object's kind; nothing for a locked object.
+    void OpenEditor(TPriBase* object);
+    // Tells the main window which object leads the selection.
+    void ReportSelection();
+    // Scrolls the enclosing scroll box when (x, y) (control px) nears an edge of what is
+    // visible; moves ViewRect and the scroll positions with it. True when it scrolled.
+    bool AutoScroll(int x, int y);
+    // The step AutoScroll takes for a distance d into the edge zone.
+    static int AutoScrollStep(int d);
+    // The cursor shape a handle shows on `object` (null: a frame handle).
+    static Qt::CursorShape HandleCursor(const TPriBase* object, int handle);
+
+    // --- creation tools (PriPaintCreate.cpp); R is in layout px, normalised. Each returns
+    // whether an object was added to the current page as the one selected object. ---
+    bool AddLabel(const TRect& r);
+    bool AddImage(const TRect& r);
+    bool AddField(const TRect& r);
+    bool AddShape(const TRect& r, int shape);
+    bool AddLine(const TRect& r, QPoint startPoint, QPoint endPoint);
+    bool AddPortal(const TRect& r);
+    bool AddCalendar(const TRect& r);
+    bool AddEffectLabel(const TRect& r);
+    bool AddTable(const TRect& r, int shape);
+    bool AddQRCode(const TRect& r);
+    // Asks for the picture file of a new image: the filter text and the initial folder in,
+    // the chosen path (empty: cancelled) out. A file dialog unless replaced (tests do).
+    using TPictureChooser = std::function<QString(QWidget* parent, const QString& filter, const QString& folder)>;
+    static void SetPictureChooser(TPictureChooser chooser);
+
+    // What a double click asks the main window to run on an object.
+    enum TEditorCommand : std::uint8_t { ecText, ecFont, ecPenBrush, ecPen, ecRows, ecCalendar, ecTableFormat, ecQR };
 
 signals:
     // After every Redraw: the first selected object, or none (the status text is cleared).
     void SelectionReported(TPriBase* first);
     // The mouse moved over the control, in view pixels.
     void MousePositionChanged(QPoint view);
+    // A right press asks for a context menu: `object` is the hit object, or null for the
+    // empty-area menu; `global` is the pointer's screen position.
+    void ContextMenuRequested(TPriBase* object, QPoint global);
+    // A double click asks for the object's editor command.
+    void EditorRequested(TPriBase* object, int command);
+    // A creation attempt ended (successful or not): the tool buttons go back to none.
+    void ToolFinished();
+    // A gesture ended: the command states may have changed.
+    void CommandStatesChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The mouse state machine: one routine per state and event.
+    void MouseDown(Qt::MouseButton button, bool shift, bool dbl, QPoint at, QPoint global);
+    void BrowseDown(Qt::MouseButton button, QPoint at);
+    void DownWithSelection(Qt::MouseButton button, bool shift, bool dbl, QPoint at, QPoint global);
+    void DownOnSelected(Qt::MouseButton button, bool dbl, QPoint at, QPoint global);
+    void DownElsewhere(Qt::MouseButton button, bool shift, QPoint at, QPoint global);
+    void DownIdle(Qt::MouseButton button, bool shift, QPoint at, QPoint global);
+    void ShowObjectMenu(QPoint global);
+    void MouseMove(bool shift, QPoint at);
+    void MoveIdle();
+    void MoveRubber(QPoint at);
+    void MoveHover(QPoint at);
+    void MoveSelection(QPoint at);
+    void MoveSize(bool shift, QPoint at);
+    void MoveAdd(bool shift, QPoint at);
+    void MoveAngle(QPoint at);
+    void MoveTable(QPoint at);
+    void MouseUp(bool shift, QPoint at);
+    void UpRubber();
+    void UpMove(QPoint at);
+    void UpSize(bool shift, QPoint at);
+    void UpAdd(QPoint at);
+    void UpAngle();
+    void UpTable();
+    void FinishTurnOrTable();
+    // Shared helpers of the gestures.
+    bool InsideControl(QPoint at) const;
+    TRect ViewRectToLayout(const TRect& r) const;
+    TPriBase* HitFromTop(QPoint layout, bool skipLocked, int& handle) const;
+    bool IsSelected(const TPriBase* object) const;
+    bool SelectionHasLine() const;
+    void BeginDragAll();
+    void SetCanvasCursor(Qt::CursorShape shape);
+    // Creation: the common tail of every kind.
+    bool AppendCreated(std::unique_ptr<TPriBase> object);
+    void PrepareCreated(TPriBase& object, const TRect& r);
+    // Draws the exclusive-or frames of a drag over the painted page.
+    void PaintDragOverlay(QPainter& painter);
+    QPoint mLastMouse; // the last position the control saw, for the overlay
+
     void RenderPage(bool wholePage);
     void RestoreAndDrawFeedback();
     void DrawGrid(bool wholePage);

@@ -1,7 +1,12 @@
 #include "objects/PriImage.h"
 
+#include "imaging/BigBitmap.h"
 #include "imaging/GifCodec.h"
+#include "imaging/ImageEffect.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/RegionUtils.h"
+#include "objects/PriColor.h"
+#include "objects/PriGroup.h"
 #include "store/io/PriStream.h"
 
 #include <QBuffer>
@@ -9,6 +14,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
+
+#include <exception>
 
 namespace {
 
@@ -111,6 +119,47 @@ QImage decodeWithQt(QByteArrayView bytes, const char* format, QString* error) {
     return image;
 }
 
+// BMPs go through our own reader, which knows every kind the format has (core headers,
+// RLE, bit fields) and checks each size against the bytes before it allocates.
+QImage decodeBmp(QByteArrayView bytes, QString* error) {
+    try {
+        TBigBitmap bitmap;
+        bitmap.LoadFromStream(reinterpret_cast<const uchar*>(bytes.data()), bytes.size());
+        return bitmap.ToImage();
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return {};
+    }
+}
+
+bool encodeBmp(const QImage& picture, QByteArray& out) {
+    try {
+        TBigBitmap bitmap;
+        bitmap.Assign(picture);
+        if (bitmap.Empty())
+            return false;
+        out += bitmap.SaveToBytes();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A copy of `picture` in which every pixel of exactly `key` is fully transparent, so that
+// drawing it leaves those pixels of the canvas as they were.
+QImage keyedOut(const QImage& picture, QRgb key) {
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    key &= 0xFFFFFF;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((row[x] & 0xFFFFFF) == key)
+                row[x] = 0;
+    }
+    return out;
+}
+
 bool encodeWithQt(const QImage& picture, const char* format, QByteArray& out) {
     const qsizetype start = out.size();
     QBuffer buffer(&out);
@@ -146,15 +195,20 @@ void TPriImage::SetImagePath(const QString& path) {
         ImageType = t;
 }
 
-bool TPriImage::LoadImageFile(const QString& fileName) {
+bool TPriImage::LoadImageFile(const QString& fileName, QString* error) {
+    if (error)
+        error->clear();
     TImageType t;
     if (!typeForExtension(fileName, t))
         return false;
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
         return false;
+    }
     const QByteArray bytes = f.readAll();
-    const QImage picture = DecodePicture(t, bytes);
+    const QImage picture = DecodePicture(t, bytes, error);
     if (picture.isNull())
         return false;
     BltBmp = picture;
@@ -166,7 +220,7 @@ bool TPriImage::LoadImageFile(const QString& fileName) {
 
 QImage TPriImage::DecodePicture(TImageType type, QByteArrayView bytes, QString* error) {
     switch (type) {
-    case imBmp: return decodeWithQt(bytes, "BMP", error);
+    case imBmp: return decodeBmp(bytes, error);
     case imJpg: return TJpegCodec::Decode(bytes.data(), bytes.size(), error);
     case imGif: return TGifCodec::Decode(bytes.data(), bytes.size(), error);
     case imPng: return decodeWithQt(bytes, "PNG", error);
@@ -180,12 +234,188 @@ bool TPriImage::EncodePicture(TImageType type, const QImage& picture, QByteArray
     if (picture.isNull())
         return false;
     switch (type) {
-    case imBmp: return encodeWithQt(picture, "BMP", out);
+    case imBmp: return encodeBmp(picture, out);
     case imJpg: return TJpegCodec::EncodeAppend(picture, out);
     case imGif: return TGifCodec::EncodeAppend(picture, out);
     case imPng: return encodeWithQt(picture, "PNG", out);
     }
     return false;
+}
+
+QRect TPriImage::CalcImageRect(const TRect& box) const {
+    const int W = box.Right - box.Left;
+    const int H = box.Bottom - box.Top;
+    int w = BltBmp.width();
+    int h = BltBmp.height();
+    if (Stretch || (Proportional && (W < w || H < h))) {
+        if (Proportional && w > 0 && h > 0) {
+            const double q = static_cast<double>(w) / h;
+            if (h < w) {
+                h = Trunc(W / q);
+                w = W;
+                if (H < h) {
+                    w = Trunc(q * H);
+                    h = H;
+                }
+            } else {
+                w = Trunc(q * H);
+                h = H;
+                if (W < w) {
+                    h = Trunc(W / q);
+                    w = W;
+                }
+            }
+        } else {
+            w = W;
+            h = H;
+        }
+    }
+    int x = box.Left;
+    int y = box.Top;
+    if (center) {
+        x += (W - w) / 2;
+        y += (H - h) / 2;
+    }
+    return {x, y, w, h};
+}
+
+void TPriImage::UpdateDisplayBmp() {
+    const QRect r = CalcImageRect(BoundsRect());
+    if (BltBmp.isNull() || r.width() <= 0 || r.height() <= 0) {
+        DisplayBmp = QImage();
+        return;
+    }
+    // Nearest pixel, never blended: a smoothed edge would invent colours next to the key
+    // colour that are not the key, and the layout would show a fringe the print does not.
+    DisplayBmp = BltBmp.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                     .convertToFormat(QImage::Format_RGB888);
+}
+
+void TPriImage::ReapplyEffects() {
+    // Always from the picture as loaded, so running it twice never adjusts twice.
+    BltBmp = BaseBmp;
+    if (!BaseBmp.isNull() && Width > 0 && Height > 0) {
+        try {
+            TImageEffect effect;
+            effect.EffectMode = emStartTriming;
+            effect.AutoEffect = true;
+            TEffectValues& v = effect.Values;
+            v.TurnNum = TurnNum;
+            v.RedValue = RedNum;
+            v.GreenValue = GreenNum;
+            v.BlueValue = BlueNum;
+            v.SideReverse = SideReverse;
+            v.LongReverse = LongReverse;
+            v.TrimOffset = TrimOffset;
+            v.TrimGrowth = TrimGrowth;
+            v.ObjectSize = QSize(Width, Height);
+            effect.SetBaseBmp(BaseBmp);
+            // A refused run (the stored frame no longer fits) keeps the whole picture.
+            if (effect.RunAdjustment() && !effect.TTransBmp().isNull())
+                BltBmp = effect.TTransBmp();
+        } catch (const std::exception&) {
+            // Out of memory for the adjusted copy: the unadjusted picture is still right.
+        }
+    }
+    UpdateDisplayBmp();
+}
+
+void ReapplyImageEffects(const std::vector<std::unique_ptr<TPriBase>>& objects) {
+    for (const auto& o : objects) {
+        if (o->UndoCheck)
+            continue;
+        if (auto* image = dynamic_cast<TPriImage*>(o.get()))
+            image->ReapplyEffects();
+        else if (auto* group = dynamic_cast<TPriGroup*>(o.get()))
+            ReapplyImageEffects(group->GroupList());
+    }
+}
+
+void TPriImage::DrawImage(QPainter& canvas, const QRect& f, bool, TBltMode mode, const TRect& clip) {
+    if (BltBmp.isNull() || f.width() <= 0 || f.height() <= 0)
+        return;
+    const QRgb key = toQColor(Color).rgb();
+    if (mode == bmLayout || mode == bmBrowse) {
+        // The layout draws the pre-scaled copy; one made for other bounds is made again.
+        if (DisplayBmp.size() != f.size())
+            DisplayBmp = BltBmp.scaled(f.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                             .convertToFormat(QImage::Format_RGB888);
+        if (TransParent)
+            canvas.drawImage(f.topLeft(), keyedOut(DisplayBmp, key));
+        else
+            canvas.drawImage(f.topLeft(), DisplayBmp);
+        return;
+    }
+    // Printer pages: the picture goes through a banded bitmap, so stretching it to a
+    // 600 dpi page never needs one huge allocation. It never paints right of or below the
+    // clip; a label on a sheet must not paint over its neighbours to the left and above
+    // either, which is why print and preview also cut the left and top.
+    const bool cutLeftTop = mode == bmPreview || mode == bmPrint;
+    const QRect area = cutLeftTop ? QRect(QPoint(clip.Left, clip.Top), QPoint(clip.Right - 1, clip.Bottom - 1))
+                                  : QRect(QPoint(0, 0), QPoint(clip.Right - 1, clip.Bottom - 1));
+    const QRect visible = f.intersected(area);
+    if (visible.isEmpty())
+        return;
+    try {
+        TBigBitmap picture;
+        picture.Assign(BltBmp);
+        QRegion allowed(visible);
+        if (TransParent) {
+            // The mask holds only the part of the stretched picture that can show, and in
+            // 24 bits: the key is compared with the picture's own colours, exactly as the
+            // layout compares them, so print and screen leave out the same pixels.
+            TBigBitmap mask;
+            mask.SetPixelFormat(bb24bit);
+            mask.SetSize(visible.width(), visible.height());
+            mask.Canvas().StretchDraw(f.translated(-visible.topLeft()), picture);
+            TRegion region;
+            region.MakeRgnFromBitmap(mask, fromQColor(QColor::fromRgb(key)));
+            allowed = region.Handle().translated(visible.topLeft());
+            if (allowed.isEmpty())
+                return;
+        }
+        canvas.save();
+        canvas.setClipRegion(allowed, Qt::IntersectClip);
+        picture.Draw(canvas, f);
+        canvas.restore();
+    } catch (const std::exception&) {
+        // Drawing draws less rather than fail: a picture too large for memory is left out.
+    }
+}
+
+void TPriImage::DrawObject(TBltMode mode, QPainter& canvas) {
+    const TRect box = BoundsRect();
+    DrawImage(canvas, CalcImageRect(box), true, mode, box);
+    DrawFocus(canvas);
+}
+
+void TPriImage::PrintObject(QPainter& canvas, const QRect& r, const QRect& cell, const TRect&, QPoint,
+                            bool singleLabel) {
+    DrawImage(canvas, CalcImageRect(TRect::fromQRect(r)), singleLabel, bmPrint, TRect::fromQRect(cell));
+}
+
+void TPriImage::DrawToBitmap(QPainter& canvas, const QRect& r, QPoint imageSize, QPoint) {
+    DrawImage(canvas, CalcImageRect(TRect::fromQRect(r)), true, bmPrint, TRect{0, 0, imageSize.x(), imageSize.y()});
+}
+
+void TPriImage::AfterGeometryChange() {
+    UpdateDisplayBmp();
+    TrimOffset = TrimGrowth = QPoint(0, 0);
+}
+
+void TPriImage::MoveBy(QPoint delta) {
+    TPriBase::MoveBy(delta);
+    AfterGeometryChange();
+}
+
+void TPriImage::SizeBy(QPoint delta) {
+    TPriBase::SizeBy(delta);
+    AfterGeometryChange();
+}
+
+void TPriImage::ApplyDrag(QPoint pageSize, QPoint viewSize) {
+    TPriBase::ApplyDrag(pageSize, viewSize);
+    AfterGeometryChange();
 }
 
 void TPriImage::AssignObject(const TPriBase& source, bool geometryOnly) {

@@ -5,7 +5,11 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QRect>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 // How a picture is written into a template; stored as 0..3.
 enum TImageType : std::uint8_t { imBmp, imJpg, imGif, imPng };
@@ -39,8 +43,20 @@ public:
     void ResetEffects();
     // Loads a picture file by its extension into both pictures (a .BMP keeps ImageType,
     // the others set it). False, with nothing changed, for another extension, an empty
-    // picture or one that cannot be decoded.
-    bool LoadImageFile(const QString& fileName);
+    // picture or one that cannot be decoded; then `error`, when given, holds the decoder's
+    // reason (empty for an extension we do not read), for the add tool to report.
+    bool LoadImageFile(const QString& fileName, QString* error = nullptr);
+
+    // The fitted picture (x, y, width, height) inside box (left, top, right, bottom), by
+    // Stretch, Proportional and center. It may overhang the box.
+    QRect CalcImageRect(const TRect& box) const;
+    // DisplayBmp := BltBmp stretched (nearest pixel, so the key colour survives) to the
+    // fitted size inside the bounds.
+    void UpdateDisplayBmp();
+    // Runs the stored adjustments over BaseBmp again, as after a template has opened:
+    // BltBmp becomes the result, or stays the unadjusted picture when the stored trim
+    // frame no longer fits; DisplayBmp is rendered either way.
+    void ReapplyEffects();
 
     // --- picture codecs shared with the template file ---
     // Decodes `bytes` as `type`. A null image for undecodable data, an unknown type, or a
@@ -50,6 +66,24 @@ public:
     // reduced to at most 256 colours). False, with `out` as it was, on failure or for an
     // unknown type.
     static bool EncodePicture(TImageType type, const QImage& picture, QByteArray& out);
+
+    // --- operation added after the base's ---
+    // Draws BltBmp into f (x, y, width, height). Layout and browse draw DisplayBmp unscaled;
+    // the other modes stretch BltBmp without smoothing, never outside clip's right and
+    // bottom, and in preview and print never outside its left and top either. With
+    // TransParent, pixels of exactly Color leave the canvas untouched. `direct` changes
+    // nothing for pictures.
+    virtual void DrawImage(QPainter& canvas, const QRect& f, bool direct, TBltMode mode, const TRect& clip);
+
+    void DrawObject(TBltMode mode, QPainter& canvas) override;
+    void PrintObject(QPainter& canvas, const QRect& r, const QRect& cell, const TRect& margins, QPoint origin,
+                     bool singleLabel) override;
+    void DrawToBitmap(QPainter& canvas, const QRect& r, QPoint imageSize, QPoint pageSize) override;
+    // The base operation, then DisplayBmp again and the trim points zeroed (the stored
+    // frame belongs to the old shape).
+    void MoveBy(QPoint delta) override;
+    void SizeBy(QPoint delta) override;
+    void ApplyDrag(QPoint pageSize, QPoint viewSize) override;
 
     // Base copy; unless geometryOnly the options, both pictures, the adjustments, the path
     // (only below 1024 characters) and ImageType.
@@ -61,5 +95,12 @@ public:
     bool SaveToStream(TStreamWriter& stream, int version) const override;
 
 private:
+    void AfterGeometryChange();
+
     QString mImagePath;
 };
+
+// Re-applies the stored adjustments of every image object among `objects` and inside their
+// groups, skipping those deleted for undo. The document calls it once a template has opened
+// and the objects have their layout bounds.
+void ReapplyImageEffects(const std::vector<std::unique_ptr<TPriBase>>& objects);

@@ -96,4 +96,17 @@ bool RecordSettingDlg(RecordSetting& setting) {
     return true;
 }
 
+bool QRStringCreateDlg(QRSetting& setting) {
+    constexpr int kDataSize = 3072;
+    std::int32_t carrier = setting.Carrier, mode = setting.Mode, version = setting.Version, level = setting.Level;
+    const QByteArray in = cp932::encode(setting.Data);
+    std::vector<char> out(kDataSize + 1, '\0');
+    auto r = CallCompanion<QRStringCreateDlgFn>(companion_names::PriStrDlg, "QRStringCreateDlg", &carrier, &mode,
+                                                &version, &level, in.constData(), out.data(), std::int32_t{kDataSize});
+    if (!r || *r == 0)
+        return false;
+    setting = {carrier, mode, version, level, cp932::fromBuffer(out.data(), kDataSize)};
+    return true;
+}
+
 } // namespace companion

@@ -33,4 +33,14 @@ struct RecordSetting {
 };
 bool RecordSettingDlg(RecordSetting& setting);
 
+// The QR code settings; all five come back on confirmation.
+struct QRSetting {
+    int Carrier = 0;
+    int Mode = 0;
+    int Version = 0;
+    int Level = 0;
+    QString Data;
+};
+bool QRStringCreateDlg(QRSetting& setting);
+
 } // namespace companion

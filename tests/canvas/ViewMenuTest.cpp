@@ -90,15 +90,18 @@ TEST_F(ViewMenu, TheRulerItemShowsRulersThatFrameTheCanvas) {
     EXPECT_FALSE(side->isHidden());
     EXPECT_FALSE(lng->isHidden());
     EXPECT_EQ(QRect(at(canvas), canvas->size()), expectedGeometry(bsNormal));
-    EXPECT_EQ(at(side), QPoint(0, 0));
+    EXPECT_EQ(at(side), QPoint(25, 0));
     EXPECT_EQ(at(lng), QPoint(0, 25));
+    // Both reach past the page's far edge.
+    EXPECT_GE(at(side).x() + side->width(), at(canvas).x() + canvas->width());
+    EXPECT_GE(at(lng).y() + lng->height(), at(canvas).y() + canvas->height());
     EXPECT_EQ(side->height(), 25);
     EXPECT_EQ(lng->width(), 25);
     EXPECT_EQ(side->BltVec(), bvHorz);
     EXPECT_EQ(side->BltmmSize(), 2100);
     EXPECT_EQ(side->BltSameSize(), canvas->PageSize().x());
     EXPECT_EQ(side->BackSize(), canvas->width());
-    EXPECT_EQ(side->BltStart(), at(canvas).x());
+    EXPECT_EQ(side->BltStart(), at(canvas).x() - 25);
     EXPECT_EQ(lng->BltmmSize(), 2970);
     EXPECT_EQ(lng->BltSameSize(), canvas->PageSize().y());
     EXPECT_EQ(lng->BackSize(), canvas->height());
@@ -196,7 +199,7 @@ TEST_F(ViewMenu, ScrollingKeepsTheRulersAtTheirEdgesAndTheVisiblePartKnown) {
     QApplication::processEvents();
     EXPECT_EQ(at(canvas), home - QPoint(100, 0));
     EXPECT_EQ(at(window.RulerLong()).x(), 0);
-    EXPECT_EQ(at(window.RulerSide()).x(), -100); // it scrolls with the page
+    EXPECT_EQ(at(window.RulerSide()).x(), 25 - 100); // it scrolls with the page
     EXPECT_EQ(canvas->ViewRect.Left, 25 - at(canvas).x());
     box->verticalScrollBar()->setValue(80);
     QApplication::processEvents();

@@ -46,7 +46,7 @@ TEST(PriQRImage, StoredSettingsOutOfRangeAreReplacedAndTheSymbolIsMade) {
     ASSERT_TRUE(qr.LoadFromStream(r, 11));
     EXPECT_EQ(qr.Mode, smText);
     EXPECT_EQ(qr.Carrier, caDocomo);
-    EXPECT_EQ(qr.ErrorMode, 1);
+    EXPECT_EQ(qr.ErrorMode, emM);
     EXPECT_EQ(qr.Version, 0);
     EXPECT_EQ(qr.DPI, 3);
     ASSERT_FALSE(qr.SymbolBmp.isNull());
@@ -80,7 +80,7 @@ TEST(PriQRImage, RejectedTextKeepsThePreviousSymbolAndCopiesHaveNone) {
 TEST(PriQRImage, DrawnAndPrintedSymbolsDecode) {
     TPriQRImage qr;
     qr.Data = QStringLiteral("https://example.jp/住所?id=42");
-    qr.ErrorMode = 3;
+    qr.ErrorMode = emH;
     qr.MakeSymbol();
     qr.SetBounds(10, 10, 120, 90);
     QImage screen(160, 120, QImage::Format_RGB32);

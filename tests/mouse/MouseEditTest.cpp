@@ -1,0 +1,545 @@
+#include "canvas/PriPaint.h"
+#include "canvas/PriScrollbox.h"
+#include "objects/PriLabel.h"
+#include "objects/PriLine.h"
+#include "objects/PriQRImage.h"
+#include "objects/PriShape.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+// The canvas driven as a user drives it: synthesised mouse events sent to the real widget
+// in its scroll box, real shapes and lines on a real page.
+
+namespace {
+
+using testing_support::MessageCatcher;
+using testing_support::ScriptedCompanions;
+
+TPriPaper paperOf(int width, int height) {
+    TPriPaper p;
+    p.Columns = 1;
+    p.Rows = 1;
+    p.LabelWidth = width;
+    p.LabelHeight = height;
+    p.SheetWidth = width;
+    p.SheetHeight = height;
+    return p;
+}
+
+struct Desk {
+    explicit Desk(TBltSize zoom = bsNormal) {
+        box.resize(1000, 800);
+        canvas = new TPriPaint(box.Client());
+        canvas->PrintPaper = paperOf(1000, 800); // 377 x 302 layout px at 96 dpi
+        const QPoint size = TPriPaint::PageSizeFor(canvas->PrintPaper, 96);
+        canvas->SetPageSize(size.x(), size.y());
+        canvas->BltSizeCheck = zoom;
+        canvas->LayoutView(QPoint(0, 0), QPoint(980, 775));
+        canvas->SetViewRect(0, 0, canvas->width(), canvas->height());
+        box.show();
+        QObject::connect(canvas, &TPriPaint::ContextMenuRequested,
+                         [this](TPriBase* o, QPoint) { menus.push_back(o); });
+        QObject::connect(canvas, &TPriPaint::EditorRequested,
+                         [this](TPriBase* o, int command) { editors.push_back({o, command}); });
+        QObject::connect(canvas, &TPriPaint::ToolFinished, [this] { ++toolResets; });
+    }
+    template <typename T = TPriShape>
+    T* add(QRect bounds, bool locked = false) {
+        auto* o = static_cast<T*>(canvas->CurrentPage()->Append(std::make_unique<T>()));
+        o->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+        o->LockCheck = locked;
+        numberObjects();
+        o->ScreenToMm(canvas->PageSize(), 96);
+        o->UpdateHandles();
+        return o;
+    }
+    TPriLine* addLine(QPoint a, QPoint b) {
+        auto* l = static_cast<TPriLine*>(canvas->CurrentPage()->Append(std::make_unique<TPriLine>()));
+        l->SetStartPoint(a);
+        l->SetEndPoint(b);
+        l->MoveEnd(1, QPoint(0, 0)); // bounds from the ends
+        l->ScreenToMm(canvas->PageSize(), 96);
+        l->UpdateHandles();
+        numberObjects();
+        return l;
+    }
+
+    // Undo finds objects by their place in the page, as a loaded page numbers them.
+    void numberObjects() { canvas->NumberObjects(); }
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent e(type, QPointF(at), QPointF(canvas->mapToGlobal(at)), button, held, mods);
+        QCoreApplication::sendEvent(canvas, &e);
+    }
+    void press(QPoint at, Qt::KeyboardModifiers mods = {}, Qt::MouseButton b = Qt::LeftButton) {
+        send(QEvent::MouseButtonPress, at, b, mods);
+    }
+    void move(QPoint at, Qt::KeyboardModifiers mods = {}) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(canvas->mapToGlobal(at)), Qt::NoButton,
+                      Qt::LeftButton, mods);
+        QCoreApplication::sendEvent(canvas, &e);
+    }
+    void release(QPoint at, Qt::KeyboardModifiers mods = {}, Qt::MouseButton b = Qt::LeftButton) {
+        send(QEvent::MouseButtonRelease, at, b, mods);
+    }
+    void click(QPoint at, Qt::KeyboardModifiers mods = {}) {
+        press(at, mods);
+        release(at, mods);
+    }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
+        press(from, mods);
+        move((from + to) / 2, mods);
+        move(to, mods);
+        release(to, mods);
+    }
+    QPoint view(QPoint layout) const { return canvas->LayoutToView(layout); }
+    static QPoint handleCentre(const TPriBase* o, int i) {
+        const TRect& h = o->Handles()[static_cast<size_t>(i)];
+        return {(h.Left + h.Right) / 2, (h.Top + h.Bottom) / 2};
+    }
+    std::vector<TPriBase*> selection() const { return canvas->Selection(); }
+
+    TPriScrollbox box;
+    TPriPaint* canvas;
+    std::vector<TPriBase*> menus;
+    std::vector<std::pair<TPriBase*, int>> editors;
+    int toolResets = 0;
+};
+
+using Sel = std::vector<TPriBase*>;
+
+TEST(MouseSelection, ClicksFollowTheHitAndLockRules) {
+    Desk d;
+    auto* under = d.add({50, 50, 100, 100});
+    auto* locked = d.add({60, 60, 40, 40}, true);
+    auto* other = d.add({250, 50, 60, 60});
+
+    // From idle and from a selection alike, a left press goes through the locked object.
+    d.click({80, 80});
+    EXPECT_EQ(d.selection(), Sel{under});
+    EXPECT_EQ(d.canvas->SelectCheck, mnSearchOn);
+    d.click({280, 80});
+    EXPECT_EQ(d.selection(), Sel{other});
+    d.click({80, 80});
+    EXPECT_EQ(d.selection(), Sel{under});
+
+    // Shift keeps what is selected and adds.
+    d.click({280, 80}, Qt::ShiftModifier);
+    EXPECT_EQ(d.selection(), (Sel{under, other}));
+
+    // The right button finds the locked object but gets no menu for it.
+    d.press({80, 80}, {}, Qt::RightButton);
+    d.release({80, 80}, {}, Qt::RightButton);
+    EXPECT_EQ(d.canvas->CurrentObject, locked);
+    EXPECT_TRUE(d.menus.empty());
+
+    // A left click on bare paper drops everything and leaves the canvas idle.
+    d.click({350, 280});
+    EXPECT_TRUE(d.selection().empty());
+    EXPECT_EQ(d.canvas->SelectCheck, mnNone);
+    EXPECT_FALSE(under->ForcusCheck());
+}
+
+TEST(MouseSelection, ShiftClickFromIdleWithSeveralSelectedStartsAgain) {
+    Desk d;
+    auto* a = d.add({20, 20, 30, 30});
+    auto* b = d.add({80, 20, 30, 30});
+    auto* c = d.add({140, 20, 30, 30});
+    d.canvas->SelectObject(a);
+    d.canvas->SelectObject(b);
+    d.canvas->SelectCheck = mnNone;
+    d.click({150, 30}, Qt::ShiftModifier);
+    EXPECT_EQ(d.selection(), Sel{c});
+    EXPECT_FALSE(a->ForcusCheck());
+
+    // With one selected, Shift keeps it.
+    d.canvas->SelectCheck = mnNone;
+    d.click({30, 30}, Qt::ShiftModifier);
+    EXPECT_EQ(d.selection(), (Sel{c, a}));
+}
+
+TEST(MouseSelection, RubberBandTakesOnlyWhollyCoveredUnlockedObjects) {
+    Desk d;
+    auto* inside = d.add({40, 40, 30, 30});
+    d.add({90, 40, 60, 30});            // sticks out to the right of the band
+    d.add({40, 90, 30, 30}, true);      // locked, wholly inside
+    d.drag({20, 20}, {120, 140});
+    EXPECT_EQ(d.selection(), Sel{inside});
+    EXPECT_EQ(d.canvas->SelectCheck, mnSearchOn);
+    EXPECT_TRUE(d.canvas->RubberRect.isEmpty());
+
+    // A band that covers nothing leaves the canvas idle.
+    d.drag({200, 200}, {250, 250});
+    EXPECT_TRUE(d.selection().empty());
+    EXPECT_EQ(d.canvas->SelectCheck, mnNone);
+}
+
+TEST(MouseMove, MovesTheSelectionAndUndoesIt) {
+    for (TBltSize zoom : {bsNormal, bs200}) {
+        SCOPED_TRACE(int(zoom));
+        Desk d(zoom);
+        auto* a = d.add({40, 40, 30, 30});
+        auto* b = d.add({100, 40, 30, 30});
+        auto* locked = d.add({160, 40, 30, 30}, true);
+        d.canvas->SelectObject(locked);
+        d.click(d.view({50, 50}));
+        d.click(d.view({110, 50}), Qt::ShiftModifier);
+        d.canvas->SelectObject(locked);
+        const int mmLeft = a->MmLeft;
+        d.drag(d.view({50, 50}), d.view({70, 65}));
+        EXPECT_EQ(a->BoundsRect(), (TRect{60, 55, 90, 85}));
+        EXPECT_EQ(b->BoundsRect(), (TRect{120, 55, 150, 85}));
+        EXPECT_EQ(locked->BoundsRect(), (TRect{160, 40, 190, 70}));
+        EXPECT_NE(a->MmLeft, mmLeft);
+        EXPECT_EQ(d.canvas->UndoKind(), 6);
+        EXPECT_EQ(d.canvas->SelectCheck, mnSearchOn);
+        d.canvas->Undo();
+        EXPECT_EQ(d.canvas->CurrentPage()->At(0)->BoundsRect(), (TRect{40, 40, 70, 70}));
+        EXPECT_EQ(d.canvas->CurrentPage()->At(1)->BoundsRect(), (TRect{100, 40, 130, 70}));
+    }
+}
+
+TEST(MouseMove, StandingStillStillRecordsAStep) {
+    Desk d;
+    auto* a = d.add({40, 40, 30, 30});
+    d.canvas->CommitUndo();
+    d.click({50, 50});
+    EXPECT_EQ(a->BoundsRect(), (TRect{40, 40, 70, 70}));
+    EXPECT_EQ(d.canvas->UndoKind(), 6);
+    EXPECT_TRUE(d.canvas->CanUndo());
+}
+
+TEST(MouseMove, ReleaseOutsideAppliesTheLastOffsetSeenInside) {
+    Desk d;
+    auto* a = d.add({40, 40, 30, 30});
+    d.press({50, 50});
+    d.move({80, 60});
+    d.move({-200, 900}); // off the control
+    d.release({-200, 900});
+    EXPECT_EQ(a->BoundsRect(), (TRect{70, 50, 100, 80}));
+
+    // Coming back in continues from where the frames stood.
+    d.press({80, 60});
+    d.move({-50, 60});
+    d.move({90, 60});
+    d.release({90, 60});
+    EXPECT_EQ(a->BoundsRect(), (TRect{80, 50, 110, 80}));
+}
+
+TEST(MouseSize, HandlesResizeAndUndo) {
+    for (TBltSize zoom : {bsNormal, bs200}) {
+        SCOPED_TRACE(int(zoom));
+        Desk d(zoom);
+        auto* a = d.add({40, 40, 60, 40});
+        d.click(d.view({60, 60}));
+        const QPoint corner = d.view(Desk::handleCentre(a, 7));
+        // A press and release on a handle without moving leaves the bounds alone.
+        d.click(corner);
+        EXPECT_EQ(a->BoundsRect(), (TRect{40, 40, 100, 80}));
+        d.drag(corner, corner + d.view({20, 10}));
+        EXPECT_EQ(a->BoundsRect(), (TRect{40, 40, 120, 90}));
+        EXPECT_EQ(d.canvas->UndoKind(), 7);
+        EXPECT_EQ(d.canvas->ObjectMode(), omNone);
+        EXPECT_EQ(d.canvas->HandleIndex, -100);
+        d.canvas->Undo();
+        EXPECT_EQ(d.canvas->CurrentPage()->At(0)->BoundsRect(), (TRect{40, 40, 100, 80}));
+    }
+}
+
+TEST(MouseSize, ShiftKeepsAFrameDragOnOneAxis) {
+    Desk d;
+    auto* a = d.add({40, 40, 60, 40});
+    d.click({60, 60});
+    const QPoint corner = Desk::handleCentre(a, 7);
+    d.drag(corner, corner + QPoint(25, 8), Qt::ShiftModifier);
+    EXPECT_EQ(a->BoundsRect(), (TRect{40, 40, 125, 80}));
+}
+
+TEST(MouseSize, HoverShowsTheHandleCursor) {
+    Desk d;
+    auto* a = d.add({40, 40, 60, 40});
+    d.click({60, 60});
+    const struct {
+        int handle;
+        Qt::CursorShape shape;
+    } cases[] = {{0, Qt::SizeFDiagCursor}, {2, Qt::SizeBDiagCursor}, {1, Qt::SizeVerCursor}, {4, Qt::SizeHorCursor}};
+    for (const auto& k : cases) {
+        d.move(Desk::handleCentre(a, k.handle));
+        EXPECT_EQ(d.canvas->HandleIndex, k.handle);
+        EXPECT_EQ(d.canvas->cursor().shape(), k.shape);
+    }
+    d.move({300, 250});
+    EXPECT_EQ(d.canvas->HandleIndex, -1);
+    EXPECT_EQ(d.canvas->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(MouseLine, DraggingTheStartPastTheEndTurnsTheLineAround) {
+    Desk d;
+    auto* line = d.addLine({100, 100}, {200, 100});
+    d.click({150, 100});
+    ASSERT_EQ(d.selection(), Sel{line});
+
+    // Handle 0 grabs the start; dragged beyond the end it becomes the new end.
+    d.drag(Desk::handleCentre(line, 0), {300, 100});
+    EXPECT_EQ(line->StartPoint, QPoint(200, 100));
+    EXPECT_EQ(line->EndPoint, QPoint(300, 100));
+    EXPECT_EQ(line->BoundsRect(), (TRect{200, 100, 300, 100}));
+    EXPECT_EQ(d.canvas->UndoKind(), 7);
+    EXPECT_EQ(d.canvas->ObjectMode(), omNone);
+
+    // Handle 1 (odd) grabs EndPoint, the point at 300, by its new meaning.
+    d.drag(Desk::handleCentre(line, 1), {260, 160});
+    EXPECT_EQ(line->StartPoint, QPoint(200, 100));
+    EXPECT_EQ(line->EndPoint, QPoint(260, 160));
+
+    // Shift: mostly sideways from the fixed end, so the end comes level with it.
+    d.drag(Desk::handleCentre(line, 1), {330, 130}, Qt::ShiftModifier);
+    EXPECT_EQ(line->EndPoint, QPoint(330, 100));
+
+    d.canvas->Undo();
+    auto* back = static_cast<TPriLine*>(d.canvas->CurrentPage()->At(0));
+    EXPECT_EQ(back->EndPoint, QPoint(260, 160));
+}
+
+TEST(MouseEditor, DoubleClickAsksForTheKindsEditor) {
+    Desk d;
+    auto* shape = d.add({40, 40, 60, 40});
+    shape->Shape = RectAngle;
+    auto* eraser = d.add({150, 40, 60, 40});
+    eraser->Shape = Eraser;
+    auto* line = d.addLine({40, 200}, {200, 200});
+    for (TPriBase* o : {static_cast<TPriBase*>(shape), static_cast<TPriBase*>(eraser), static_cast<TPriBase*>(line)}) {
+        const QPoint at = o == line ? QPoint(120, 200) : QPoint(o->Left + 10, o->Top + 10);
+        d.click(at);
+        d.send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, {});
+        d.release(at);
+    }
+    ASSERT_EQ(d.editors.size(), 2u);
+    EXPECT_EQ(d.editors[0], (std::pair<TPriBase*, int>{shape, TPriPaint::ecPenBrush}));
+    EXPECT_EQ(d.editors[1], (std::pair<TPriBase*, int>{line, TPriPaint::ecPen}));
+}
+
+TEST(MouseScroll, StepsGrowWithTheDistance) {
+    const std::pair<int, int> cases[] = {{-1, 24}, {0, 8}, {50, 8}, {51, 16}, {100, 16}, {101, 24}};
+    for (auto [d, step] : cases)
+        EXPECT_EQ(TPriPaint::AutoScrollStep(d), step) << d;
+}
+
+TEST(MouseScroll, DraggingNearTheBottomScrollsTheBox) {
+    Desk d(bs400);
+    auto* a = d.add({10, 10, 20, 20});
+    d.box.resize(400, 300);
+    QCoreApplication::processEvents();
+    d.canvas->SetViewRect(0, 0, 380, 280);
+    d.click(d.view({20, 20}));
+    const int before = d.canvas->ViewRect.Top;
+    d.press(d.view({20, 20}));
+    const int ph = d.box.viewport()->height();
+    d.move({80, ph - 10});
+    EXPECT_GT(d.canvas->ViewRect.Top, before);
+    d.release({80, ph - 10});
+    EXPECT_GT(a->Top, 10);
+}
+
+// --- creation tools ---
+
+TEST(MouseCreate, ShapeToolsCreateInTheDraggedRectangle) {
+    const std::pair<TObjectMode, TBltShape> cases[] = {
+        {omSquare, RectAngle}, {omRoundRect, RoundRect}, {omEllipse, Ellipse}, {omEraser, Eraser}};
+    for (auto [tool, figure] : cases) {
+        Desk d(bs200);
+        d.canvas->SetObjectMode(tool);
+        d.drag(d.view({120, 90}), d.view({40, 30})); // drawn up and to the left
+        ASSERT_EQ(d.canvas->CurrentPage()->Count(), 1);
+        auto* s = dynamic_cast<TPriShape*>(d.canvas->CurrentPage()->At(0));
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->Shape, figure);
+        EXPECT_EQ(s->BoundsRect(), (TRect{40, 30, 120, 90}));
+        EXPECT_EQ(s->Pen, (TPriPen{0, psSolid, 1}));
+        EXPECT_EQ(s->Brush, (TPriBrush{0, bsClear}));
+        EXPECT_GT(s->MmWidth, 0);
+        EXPECT_EQ(d.selection(), Sel{s});
+        EXPECT_EQ(d.canvas->UndoKind(), 8);
+        EXPECT_EQ(d.canvas->ObjectMode(), omNone);
+        EXPECT_EQ(d.canvas->SelectCheck, mnSearchOn);
+        EXPECT_EQ(d.toolResets, 1);
+        d.canvas->Undo();
+        EXPECT_FALSE(d.canvas->HasObjects());
+    }
+}
+
+TEST(MouseCreate, AClickWithoutDragMakesAnEmptyObject) {
+    Desk d;
+    d.canvas->SetObjectMode(omSquare);
+    d.click({70, 80});
+    ASSERT_EQ(d.canvas->CurrentPage()->Count(), 1);
+    EXPECT_EQ(d.canvas->CurrentPage()->At(0)->BoundsRect(), (TRect{70, 80, 70, 80}));
+
+    d.canvas->SetObjectMode(omLine);
+    d.click({90, 90});
+    ASSERT_EQ(d.canvas->CurrentPage()->Count(), 2);
+    auto* line = static_cast<TPriLine*>(d.canvas->CurrentPage()->At(1));
+    EXPECT_EQ(line->StartPoint, QPoint(90, 90));
+    EXPECT_EQ(line->EndPoint, QPoint(90, 90));
+}
+
+TEST(MouseCreate, AToolChosenWithASelectionStillCreates) {
+    Desk d;
+    auto* a = d.add({40, 40, 30, 30});
+    d.click({50, 50});
+    ASSERT_EQ(d.canvas->SelectCheck, mnSearchOn);
+    d.canvas->SetObjectMode(omEllipse);
+    d.drag({100, 100}, {160, 150});
+    ASSERT_EQ(d.canvas->CurrentPage()->Count(), 2);
+    EXPECT_EQ(d.canvas->CurrentPage()->At(1)->BoundsRect(), (TRect{100, 100, 160, 150}));
+    EXPECT_EQ(d.selection(), Sel{d.canvas->CurrentPage()->At(1)});
+    EXPECT_FALSE(a->ForcusCheck());
+}
+
+TEST(MouseCreate, LinesDrawnUpAndLeftStartAtTheUpperLeft) {
+    struct Case {
+        QPoint from, to, start, end;
+    };
+    const Case cases[] = {
+        {{200, 150}, {100, 50}, {100, 50}, {200, 150}},   // up and to the left: turned round
+        {{200, 150}, {200, 50}, {200, 50}, {200, 150}},   // straight up: turned round
+        {{100, 150}, {200, 50}, {100, 150}, {200, 50}},   // up and to the right: as drawn
+        {{200, 50}, {100, 150}, {200, 50}, {100, 150}},   // down and to the left: as drawn
+    };
+    for (const Case& k : cases) {
+        Desk d;
+        d.canvas->SetObjectMode(omLine);
+        d.drag(k.from, k.to);
+        auto* line = dynamic_cast<TPriLine*>(d.canvas->CurrentPage()->At(0));
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->StartPoint, k.start);
+        EXPECT_EQ(line->EndPoint, k.end);
+        EXPECT_EQ(line->BoundsRect(), (TRect{std::min(k.from.x(), k.to.x()), std::min(k.from.y(), k.to.y()),
+                                             std::max(k.from.x(), k.to.x()), std::max(k.from.y(), k.to.y())}));
+    }
+}
+
+TEST(MouseCreate, LineToolWithShiftDrawsLevel) {
+    Desk d;
+    d.canvas->SetObjectMode(omLine);
+    d.drag({50, 50}, {150, 70}, Qt::ShiftModifier);
+    auto* line = static_cast<TPriLine*>(d.canvas->CurrentPage()->At(0));
+    EXPECT_EQ(line->StartPoint, QPoint(50, 50));
+    EXPECT_EQ(line->EndPoint, QPoint(150, 50));
+}
+
+TEST(MouseCreate, TextComesFromTheStringDialog) {
+    ScriptedCompanions script({QStringLiteral("StringEditDlg|1|text=新しい文字")});
+    Desk d;
+    d.canvas->SetObjectMode(omLabel);
+    d.drag({40, 40}, {200, 80});
+    ASSERT_EQ(d.canvas->CurrentPage()->Count(), 1);
+    auto* label = dynamic_cast<TPriLabel*>(d.canvas->CurrentPage()->At(0));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->DataString(), QStringLiteral("新しい文字"));
+    EXPECT_TRUE(label->SmallCheck);
+    EXPECT_EQ(label->Color, 0xFFFFFF);
+    EXPECT_EQ(label->SameFSize, 10);
+    EXPECT_EQ(label->FontName, QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(d.canvas->UndoKind(), 8);
+    EXPECT_EQ(script.calls(), QStringList{QStringLiteral("StringEditDlg|text=|size=30720")});
+}
+
+TEST(MouseCreate, CancellingTheDialogLeavesPageAndUndoAsTheyWere) {
+    for (const char* answer : {static_cast<const char*>("StringEditDlg|0"), static_cast<const char*>(nullptr)}) {
+        // A cancel, and a library that is not there at all.
+        std::unique_ptr<ScriptedCompanions> script;
+        if (answer)
+            script = std::make_unique<ScriptedCompanions>(QStringList{QString::fromUtf8(answer)});
+        else
+            qputenv("SORVELA_COMPANION_DIR", QByteArrayLiteral("/nonexistent"));
+        Desk d;
+        auto* a = d.add({40, 40, 30, 30});
+        d.drag({50, 50}, {60, 50}); // a pending move
+        d.click({300, 250});        // idle again
+        d.canvas->SetObjectMode(omLabel);
+        d.drag({100, 100}, {200, 150});
+        EXPECT_EQ(d.canvas->CurrentPage()->Count(), 1);
+        EXPECT_EQ(d.canvas->UndoKind(), 6);
+        EXPECT_EQ(d.canvas->ObjectMode(), omNone);
+        EXPECT_EQ(d.toolResets, 1);
+        d.canvas->Undo();
+        EXPECT_EQ(d.canvas->CurrentPage()->At(0)->BoundsRect(), (TRect{40, 40, 70, 70}));
+        (void)a;
+        if (!answer)
+            qunsetenv("SORVELA_COMPANION_DIR");
+    }
+}
+
+TEST(MouseCreate, ImageToolLoadsThePictureOrSaysWhy) {
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("pic.png"));
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(good));
+    const QString bad = dir.filePath(QStringLiteral("broken.png"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    QString chosen;
+    QString filterSeen;
+    TPriPaint::SetPictureChooser([&](QWidget*, const QString& filter, const QString&) {
+        filterSeen = filter;
+        return chosen;
+    });
+    struct Case {
+        QString path;
+        int objects;
+        int messages;
+    };
+    const Case cases[] = {{QString(), 0, 0}, {bad, 0, 1}, {good, 1, 0}};
+    for (const Case& k : cases) {
+        MessageCatcher messages;
+        Desk d;
+        chosen = k.path;
+        d.canvas->SetObjectMode(omImage);
+        d.drag({40, 40}, {120, 100});
+        EXPECT_EQ(d.canvas->CurrentPage()->Count(), k.objects) << k.path.toStdString();
+        EXPECT_EQ(messages.shown.size(), k.messages);
+        EXPECT_EQ(d.canvas->ObjectMode(), omNone);
+    }
+    TPriPaint::SetPictureChooser({});
+    EXPECT_TRUE(filterSeen.startsWith(QStringLiteral("すべてのファイル(*.jpg, *.jpeg, *.bmp, *.gif, *.png)|")));
+}
+
+TEST(MouseCreate, QRCodeTakesTheDialogsSettings) {
+    ScriptedCompanions script({QStringLiteral("QRStringCreateDlg|1|carrier=2|mode=4|version=0|level=3|data=HELLO")});
+    Desk d;
+    d.canvas->SetObjectMode(omQRcode);
+    d.drag({40, 40}, {140, 140});
+    auto* qr = dynamic_cast<TPriQRImage*>(d.canvas->CurrentPage()->At(0));
+    ASSERT_TRUE(qr);
+    EXPECT_EQ(qr->Data, QStringLiteral("HELLO"));
+    EXPECT_EQ(qr->Carrier, caAU);
+    EXPECT_EQ(qr->Mode, smText);
+    EXPECT_EQ(qr->ErrorMode, 3);
+    EXPECT_FALSE(qr->SymbolBmp.isNull());
+    EXPECT_EQ(d.canvas->UndoKind(), 8);
+}
+
+TEST(MouseCreate, ToolsWithoutTheirDialogsYetCreateNothing) {
+    for (TObjectMode tool : {omField, omPortal, omCarendar, omEffectLabel, omTable}) {
+        Desk d;
+        d.canvas->SetObjectMode(tool);
+        d.drag({40, 40}, {120, 100});
+        EXPECT_EQ(d.canvas->CurrentPage()->Count(), 0);
+        EXPECT_EQ(d.canvas->ObjectMode(), omNone);
+        EXPECT_EQ(d.toolResets, 1);
+    }
+}
+
+} // namespace

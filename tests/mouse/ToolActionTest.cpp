@@ -1,0 +1,55 @@
+#include "app/MainUnit.h"
+#include "canvas/PriPaint.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::MessageCatcher;
+
+TEST(ToolActions, ChooseTheToolAndComeBackAfterACreation) {
+    MessageCatcher messages;
+    TPrintMainForm window;
+    ASSERT_TRUE(window.FormCreate({}));
+    TPriPaint* canvas = window.Canvas();
+    ASSERT_NE(canvas, nullptr);
+
+    const std::pair<TObjectMode, const char*> named[] = {
+        {omLabel, "文字列追加"}, {omImage, "画像追加"},   {omField, "フィールド追加"},  {omSquare, "矩形追加"},
+        {omRoundRect, "角丸矩形追加"}, {omEllipse, "楕円追加"}, {omLine, "線追加"}, {omPortal, "ポータル追加"},
+        {omCarendar, "カレンダー追加"}, {omEraser, "消去ツール追加"}, {omEffectLabel, "回転文字列追加"},
+        {omTable, "表追加"}};
+    for (auto [tool, caption] : named) {
+        QAction* a = window.ToolAction(tool);
+        ASSERT_NE(a, nullptr) << caption;
+        EXPECT_EQ(a->text(), QString::fromUtf8(caption));
+        a->trigger();
+        EXPECT_EQ(canvas->ObjectMode(), tool);
+        EXPECT_TRUE(a->isChecked());
+    }
+
+    // The canvas ends every creation by handing the tool back; the buttons follow.
+    window.ToolAction(omSquare)->trigger();
+    const QPoint at(1, 1);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), QPointF(canvas->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &e);
+    }
+    EXPECT_EQ(canvas->CurrentPage()->Count(), 1);
+    EXPECT_EQ(canvas->ObjectMode(), omNone);
+    EXPECT_TRUE(window.ToolAction(omNone)->isChecked());
+
+    // The no-tool action also drops the selection and idles the canvas.
+    ASSERT_EQ(canvas->Selection().size(), 1u);
+    window.ToolAction(omNone)->trigger();
+    EXPECT_TRUE(canvas->Selection().empty());
+    EXPECT_EQ(canvas->SelectCheck, mnNone);
+}
+
+} // namespace
