@@ -1,9 +1,7 @@
 #include "canvas/PriPaint.h"
 
 #include "canvas/UserMessages.h"
-#include "imaging/ImageEffect.h"
 #include "objects/PriGroup.h"
-#include "objects/PriImage.h"
 #include "store/OutMessage.h"
 #include "store/TemplateReader.h"
 #include "store/TemplateWriter.h"
@@ -37,29 +35,6 @@ void forEachObject(TPriData& page, F f) {
     }
 }
 
-// A picture is stored as it was loaded; what the user did to it (turn, mirror, colours,
-// trimming) is stored as values and done again here. A run the values no longer fit
-// leaves the picture unadjusted.
-void reapplyAdjustments(TPriImage& image) {
-    if (image.UndoCheck || image.BaseBmp.isNull())
-        return;
-    TImageEffect effect;
-    effect.EffectMode = emStartTriming;
-    effect.AutoEffect = true;
-    effect.Values.TurnNum = image.TurnNum;
-    effect.Values.RedValue = image.RedNum;
-    effect.Values.GreenValue = image.GreenNum;
-    effect.Values.BlueValue = image.BlueNum;
-    effect.Values.SideReverse = image.SideReverse;
-    effect.Values.LongReverse = image.LongReverse;
-    effect.Values.TrimOffset = image.TrimOffset;
-    effect.Values.TrimGrowth = image.TrimGrowth;
-    effect.Values.ObjectSize = QSize(image.Width, image.Height);
-    effect.SetBaseBmp(image.BaseBmp);
-    if (effect.RunAdjustment() && !effect.TTransBmp().isNull())
-        image.BltBmp = effect.TTransBmp();
-}
-
 } // namespace
 
 bool TPriPaint::LoadTemplate(const QString& path, int contentKind) {
@@ -85,10 +60,6 @@ bool TPriPaint::LoadTemplate(const QString& path, int contentKind) {
         // Groups carry their members along.
         for (auto& o : page->Objects)
             o->MmToScreen(size, inch);
-        forEachObject(*page, [](TPriBase* o) {
-            if (auto* image = dynamic_cast<TPriImage*>(o))
-                reapplyAdjustments(*image);
-        });
         page->RefreshBackgroundView(size);
     }
     return true;

@@ -314,33 +314,6 @@ TEST_F(CanvasFiles, LoadReplacesTheWholeDocument) {
     EXPECT_EQ(outer.GroupList()[0]->BackImage, &canvas.DisplayBitmap());
 }
 
-// The picture is stored as loaded; the turn the user gave it is done again on opening.
-TEST_F(CanvasFiles, LoadAppliesThePicturesStoredAdjustments) {
-    QImage picture(40, 20, QImage::Format_RGB32);
-    picture.fill(qRgb(0, 0, 255));
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x)
-            picture.setPixel(x, y, qRgb(255, 0, 0));
-    auto image = std::make_unique<TPriImage>();
-    image->MmWidth = image->MmHeight = 400;
-    image->ImageType = imPng;
-    image->BaseBmp = image->BltBmp = picture;
-    image->TurnNum = 90;
-    std::vector<std::unique_ptr<TPriData>> pages;
-    pages.push_back(std::make_unique<TPriData>());
-    pages[0]->Append(std::move(image));
-    writeFile(path, build(paper(), pages));
-    ASSERT_TRUE(canvas.LoadTemplate(path));
-    const auto& loaded = dynamic_cast<const TPriImage&>(*canvas.Page(0)->At(0));
-    EXPECT_EQ(loaded.BaseBmp.convertToFormat(QImage::Format_RGB32), picture);
-    const QImage& shown = loaded.BltBmp;
-    ASSERT_FALSE(shown.isNull());
-    // Turned clockwise the left (red) half is on top; the square object crops the middle.
-    EXPECT_GT(shown.height(), 0);
-    EXPECT_EQ(qRed(shown.pixel(shown.width() / 2, 1)), 255);
-    EXPECT_EQ(qBlue(shown.pixel(shown.width() / 2, shown.height() - 2)), 255);
-}
-
 TEST_F(CanvasFiles, FailedLoadShowsItsMessagesAndKeepsTheDocument) {
     struct Case {
         QByteArray bytes;
