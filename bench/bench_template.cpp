@@ -21,6 +21,7 @@
 #include "store/TemplateWriter.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <random>
 #include <string>
@@ -283,6 +285,28 @@ void BM_BuildTemplateInMemory(benchmark::State& state) {
     }
 }
 
+// The part of a save that is the objects drawing themselves into the page thumbnails
+// (DrawToBitmap of every printed object), without any encoding.
+void BM_DrawThumbnails(benchmark::State& state) {
+    Fixture& f = fixture();
+    const QPoint size = TPriPaint::PageSizeFor(f.paper, 96);
+    for (auto _ : state) {
+        for (const auto& page : f.pages) {
+            QImage bitmap(size.x(), size.y(), QImage::Format_RGB32);
+            bitmap.fill(Qt::white);
+            QPainter painter(&bitmap);
+            for (TPriBase* o : TTemplateWriter::SaveList(*page)) {
+                if (!o->PrintCheck)
+                    continue;
+                QRect r;
+                o->CalcPrintRect(true, QPoint(96, 96), 0, 0, r);
+                o->DrawToBitmap(painter, r, QPoint(bitmap.width(), bitmap.height()), size);
+            }
+            benchmark::DoNotOptimize(bitmap);
+        }
+    }
+}
+
 // Medians of several repetitions: the machine is shared, so single runs wander.
 #define TEMPLATE_BENCH(fn) \
     BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)
@@ -291,6 +315,7 @@ TEMPLATE_BENCH(BM_LoadTemplate);
 TEMPLATE_BENCH(BM_EncodePicturesAndThumbnails);
 TEMPLATE_BENCH(BM_SaveTemplate);
 TEMPLATE_BENCH(BM_BuildTemplateInMemory);
+TEMPLATE_BENCH(BM_DrawThumbnails);
 
 // Prints the two ratios the goals are stated in after the usual table, from the medians,
 // in wall time and in processor time (the work is single-threaded, so the second is the
@@ -325,6 +350,11 @@ private:
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pictures of 12 MB come and go in every measurement. Keep them on the heap and keep
+    // freed memory in the process, so that no measurement pays for fresh pages from the
+    // system that another one was spared.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     fixture();

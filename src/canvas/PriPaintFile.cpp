@@ -70,6 +70,7 @@ bool TPriPaint::SaveTemplate(const QString& path, int contentKind) {
     TTemplateWriter writer(PrintPaper, mPages);
     writer.ContentKind = contentKind;
     writer.PageSize = mPageSize;
+    writer.PrintMargins = PrintMargins;
     writer.ScreenInch = ScreenPixelsPerInch();
     QByteArray image;
     TTemplateResult result = writer.Build(image);

@@ -99,7 +99,7 @@ bool TPriQRImage::LoadFromStream(TStreamReader& stream, int) {
         Data = ReadRecordText(stream, mDataKept);
         Mode = static_cast<TStringMode>(ClampMode(stream.readInt32()));
         Carrier = static_cast<TCarrier>(ClampCarrier(stream.readInt32()));
-        ErrorMode = static_cast<TErrorMode>(ClampErrorMode(stream.readInt32()));
+        ErrorMode = ClampErrorMode(stream.readInt32());
         Version = ClampVersion(stream.readInt32());
         DPI = ClampDPI(stream.readInt32());
     } catch (const EStreamError&) {

@@ -20,7 +20,7 @@ public:
     QString Data;              // the exact text encoded
     TStringMode Mode = smMemory;
     TCarrier Carrier = caDocomo;
-    TErrorMode ErrorMode = emM;
+    int ErrorMode = emM;       // error correction level 0..3 (TErrorMode: L, M, Q, H)
     int Version = 1;           // smallest symbol version; 0 = as small as the data allows
     int DPI = 3;               // module size in pixels of SymbolBmp
 
