@@ -662,7 +662,9 @@ TEST(ObjectCommands, DoubleClickEditsTheTextAsOneUndoableStep) {
     ScriptedCompanions script({QStringLiteral("StringEditDlg|1|text=秋の音楽会")});
     Desk d;
     auto* label = d.add<TPriLabel>({50, 50, 160, 40});
+    label->BackImage = &d.canvas->DisplayBitmap();
     label->SetDataString(QStringLiteral("春"));
+    label->RelayoutText(96);
     d.click({100, 60});
     d.send(QEvent::MouseButtonDblClick, {100, 60}, Qt::LeftButton, {});
     d.release({100, 60});
@@ -670,8 +672,12 @@ TEST(ObjectCommands, DoubleClickEditsTheTextAsOneUndoableStep) {
     auto* edited = dynamic_cast<TPriLabel*>(d.canvas->CurrentPage()->At(0));
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->DataString(), QStringLiteral("秋の音楽会"));
+    EXPECT_EQ(edited->BltStrings, QStringList{QStringLiteral("秋の音楽会")});
     d.canvas->Undo();
-    EXPECT_EQ(dynamic_cast<TPriLabel*>(d.canvas->CurrentPage()->At(0))->DataString(), QStringLiteral("春"));
+    auto* back = dynamic_cast<TPriLabel*>(d.canvas->CurrentPage()->At(0));
+    EXPECT_EQ(back->DataString(), QStringLiteral("春"));
+    EXPECT_EQ(back->BltStrings, QStringList{QStringLiteral("春")}) << "what is drawn goes back too";
+    EXPECT_EQ(back->Glyphs.size(), 1u);
 }
 
 } // namespace
