@@ -712,7 +712,10 @@ void TPriPaint::PaintDragOverlay(QPainter& painter) {
         return;
     if (SelectCheck == mnSearch || (SelectCheck == mnAdd && mObjectMode != omLine))
         DrawXorFocusRect(painter, RubberRect);
-    if (SelectCheck == mnMove && !Scrolled)
+    // Drawn afresh with every paint, the frames cannot go stale when the box scrolls under
+    // them, so they stay on show after an automatic scroll: the user must see where the
+    // objects are going.
+    if (SelectCheck == mnMove)
         for (TPriBase* o : mSelection)
             if (!isLine(o) && o->ForcusCheck() && !o->LockCheck)
                 DrawXorFocusRect(painter, o->LastFrame);

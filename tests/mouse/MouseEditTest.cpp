@@ -349,6 +349,13 @@ TEST(MouseScroll, DraggingNearTheBottomScrollsTheBox) {
     const int ph = d.box.viewport()->height();
     d.move({80, ph - 10});
     EXPECT_GT(d.canvas->ViewRect.Top, before);
+    // The frame still shows where the object is going after the box scrolled under it.
+    const QImage shown = d.canvas->grab().toImage();
+    const TRect f = a->LastFrame;
+    int marked = 0;
+    for (int x = f.Left; x < f.Right; ++x)
+        marked += shown.pixel(x, f.Top) != qRgb(255, 255, 255);
+    EXPECT_GT(marked, (f.Right - f.Left) / 3);
     d.release({80, ph - 10});
     EXPECT_GT(a->Top, 10);
 }
