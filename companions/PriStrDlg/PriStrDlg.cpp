@@ -17,7 +17,7 @@ QString fromEditor(QString text) { return text.replace(QLatin1Char('\n'), QStrin
 
 class TStringEditDialog : public QDialog {
 public:
-    TStringEditDialog(const QString& text, int maxBytes) : mMaxBytes(maxBytes) {
+    TStringEditDialog(const QString& text, int maxBytes) : QDialog(CompanionOwner()), mMaxBytes(maxBytes) {
         setWindowTitle(QStringLiteral("文字列の編集"));
         resize(480, 320);
         auto* layout = new QVBoxLayout(this);

@@ -43,7 +43,7 @@ constexpr Sheet kSheets[] = {
 
 class TPaperDialog : public QDialog {
 public:
-    explicit TPaperDialog(const TPriPaper& paper) : mPaper(paper) {
+    explicit TPaperDialog(const TPriPaper& paper) : QDialog(CompanionOwner()), mPaper(paper) {
         setWindowTitle(QStringLiteral("用紙の設定"));
         auto* layout = new QVBoxLayout(this);
 

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
@@ -115,7 +116,9 @@ void TPrintMainForm::BuildWindow() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     QAction* quit = file->addAction(QStringLiteral("終了(&X)"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    BuildEditMenu();
     BuildViewMenu();
+    UpdateEditActions();
 }
 
 void TPrintMainForm::BuildViewMenu() {
@@ -281,6 +284,11 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
     connect(canvas, &TPriPaint::MousePositionChanged, this, &TPrintMainForm::CanvasMouseMoved);
     connect(canvas, &TPriPaint::SelectionReported, this, &TPrintMainForm::CanvasSelectionReported);
     connect(canvas, &TPriPaint::ToolFinished, this, &TPrintMainForm::ResetToolButtons);
+    connect(canvas, &TPriPaint::CommandStatesChanged, this, &TPrintMainForm::UpdateEditActions);
+    connect(canvas, &TPriPaint::ContextMenuRequested, this, [canvas](TPriBase* object, QPoint global) {
+        if (QMenu* menu = canvas->ContextMenuFor(object))
+            menu->popup(global);
+    });
     ResetToolButtons();
     canvas->show();
     // The rulers lie over the canvas when it scrolls beneath them.
@@ -456,6 +464,7 @@ void TPrintMainForm::CanvasMouseMoved(QPoint view) {
 }
 
 void TPrintMainForm::CanvasSelectionReported(TPriBase* first) {
+    UpdateEditActions();
     if (first)
         return;
     if (auto* bar = findChild<QStatusBar*>())

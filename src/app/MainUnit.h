@@ -103,6 +103,15 @@ private:
     bool SaveCurrent();
     void BuildWindow();
     void BuildViewMenu();
+    // Edit menu: its actions, the states they take from the canvas, the commands
+    // (MainUnitEdit.cpp).
+    void BuildEditMenu();
+    void UpdateEditActions();
+    void Action1_UndoExecute();
+    void Action_DeleteExecute();
+    void Action_AllSelectExecute();
+    void Action_PrevForcusExecute();
+    void Action_NextForcusExecute();
     void AssignWizardImages();
     // View menu: checks on opening, then the commands.
     void ViewMenuOpening();
@@ -139,6 +148,14 @@ private:
     TPriRuler* mRulerLong = nullptr; // vertical, along the left
     QWidget* mLabelRight = nullptr;
     QWidget* mLabelBottom = nullptr;
+    QMenu* mEditMenu = nullptr;
+    QAction* mActionUndo = nullptr;
+    QAction* mActionDelete = nullptr;
+    QAction* mActionAllSelect = nullptr;
+    QAction* mActionPrevForcus = nullptr;
+    QAction* mActionNextForcus = nullptr;
+    QAction* mMenuUndo = nullptr;
+    QAction* mMenuDelete = nullptr;
     QMenu* mViewMenu = nullptr;
     QAction* mMenuLayout = nullptr;
     QAction* mMenuLayoutSeparator = nullptr;

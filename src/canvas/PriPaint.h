@@ -13,9 +13,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+class QMenu;
 class QPlainTextEdit;
 class TOutMessage;
 class TFieldUnit;
@@ -199,6 +201,32 @@ public:
     // The cursor shape a handle shows on `object` (null: a frame handle).
     static Qt::CursorShape HandleCursor(const TPriBase* object, int handle);
 
+    // --- selection commands (PriPaintCommands.cpp) ---
+    // Hides every unlocked selected object as one undoable deletion and empties the
+    // selection; in input mode the in-place editor deletes its selected text instead.
+    void DeleteSelection();
+    // Selects every live object of the page, locked ones too (the caller redraws); in
+    // input mode the in-place editor selects its text.
+    void SelectAll();
+    // Moves the selection to the object before or after the first selected one in page
+    // order, wrapping around and passing over deleted objects; with nothing selected the
+    // first object is chosen.
+    void FocusPrevious();
+    void FocusNext();
+
+    // --- right-click menus and the object commands (PriPaintMenus.cpp) ---
+    // The menu to show for a right press on `object`: its kind's menu, the unlock menu
+    // for a locked object, nothing for the empty area. Owned by the canvas.
+    QMenu* ContextMenuFor(TPriBase* object);
+    // Locks or unlocks every selected object whose lock differs, as one undoable step.
+    void SetLock(bool value);
+    // Every unlocked selected object takes the opposite of CurrentObject's print flag.
+    void TogglePrint();
+    // The text dialog on a label or turned label; the new text is laid out again.
+    void EditText(TPriBase* object);
+    // The QR code settings dialog; the symbol is made again from what it returns.
+    void EditQRSettings(TPriBase* object);
+
     // --- creation tools (PriPaintCreate.cpp); R is in layout px, normalised. Each returns
     // whether an object was added to the current page as the one selected object. ---
     bool AddLabel(const TRect& r);
@@ -267,6 +295,11 @@ private:
     void UpAngle();
     void UpTable();
     void FinishTurnOrTable();
+    void MoveFocus(int step);
+    QMenu* BuildMenu(const std::vector<std::pair<QString, int>>& items);
+    void RunMenuCommand(int command);
+    std::map<int, QMenu*> mKindMenus;
+    QMenu* mUnlockMenu = nullptr;
     // Shared helpers of the gestures.
     bool InsideControl(QPoint at) const;
     TRect ViewRectToLayout(const TRect& r) const;

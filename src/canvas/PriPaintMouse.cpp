@@ -209,7 +209,8 @@ void TPriPaint::DownIdle(Qt::MouseButton button, bool shift, QPoint at, QPoint g
 }
 
 void TPriPaint::ShowObjectMenu(QPoint global) {
-    if (CurrentObject && !CurrentObject->LockCheck)
+    // A locked object offers only its unlocking, or the user could never free it again.
+    if (CurrentObject)
         emit ContextMenuRequested(CurrentObject, global);
 }
 
@@ -261,8 +262,14 @@ void TPriPaint::OpenEditor(TPriBase* object) {
     case OBJECT_QR: command = ecQR; break;
     default: break; // pictures and groups have no double-click action
     }
-    if (command >= 0)
-        emit EditorRequested(object, command);
+    if (command < 0)
+        return;
+    // The commands whose dialogs exist run here; the others are announced only.
+    if (command == ecText)
+        EditText(object);
+    else if (command == ecQR)
+        EditQRSettings(object);
+    emit EditorRequested(object, command);
 }
 
 void TPriPaint::ReportSelection() { emit SelectionReported(mSelection.empty() ? nullptr : mSelection.front()); }

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
+
 #include <optional>
 #include <utility>
 
@@ -35,5 +39,11 @@ auto CallCompanion(const char* baseName, const char* exportName, Args&&... args)
     auto fn = reinterpret_cast<Fn>(lib.resolve(exportName));
     if (!fn)
         return std::nullopt;
-    return fn(std::forward<Args>(args)...);
+    // The caller's window gets the keyboard back when the dialog closes, also where no
+    // window manager hands it back (Ctrl+Z right after an edit must reach the editor).
+    QPointer<QWindow> caller = QGuiApplication::focusWindow();
+    auto result = fn(std::forward<Args>(args)...);
+    if (caller && caller->isVisible())
+        caller->requestActivate();
+    return result;
 }

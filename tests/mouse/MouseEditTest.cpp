@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -134,11 +135,15 @@ TEST(MouseSelection, ClicksFollowTheHitAndLockRules) {
     d.click({280, 80}, Qt::ShiftModifier);
     EXPECT_EQ(d.selection(), (Sel{under, other}));
 
-    // The right button finds the locked object but gets no menu for it.
+    // The right button finds the locked object; all it may offer is the unlocking.
     d.press({80, 80}, {}, Qt::RightButton);
     d.release({80, 80}, {}, Qt::RightButton);
     EXPECT_EQ(d.canvas->CurrentObject, locked);
-    EXPECT_TRUE(d.menus.empty());
+    ASSERT_EQ(d.menus, Sel{locked});
+    QMenu* menu = d.canvas->ContextMenuFor(locked);
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("ロック解除"));
 
     // A left click on bare paper drops everything and leaves the canvas idle.
     d.click({350, 280});
@@ -540,6 +545,139 @@ TEST(MouseCreate, ToolsWithoutTheirDialogsYetCreateNothing) {
         EXPECT_EQ(d.canvas->ObjectMode(), omNone);
         EXPECT_EQ(d.toolResets, 1);
     }
+}
+
+// --- the selection commands and the right-click menus ---
+
+QStringList captions(const QMenu* menu) {
+    QStringList out;
+    for (const QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+QAction* itemOf(QMenu* menu, const QString& caption) {
+    for (QAction* a : menu->findChildren<QAction*>())
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+TEST(ObjectCommands, DeleteHidesTheUnlockedSelectionAndUndoBringsItBack) {
+    Desk d;
+    auto* a = d.add({50, 50, 60, 60});
+    auto* locked = d.add({150, 50, 60, 60}, true);
+    d.canvas->SelectAll();
+    EXPECT_EQ(d.selection(), (Sel{a, locked})) << "select all takes locked objects too";
+    EXPECT_EQ(d.canvas->SelectCheck, mnSearchOn);
+
+    d.canvas->DeleteSelection();
+    EXPECT_TRUE(a->UndoCheck);
+    EXPECT_FALSE(locked->UndoCheck);
+    EXPECT_TRUE(d.selection().empty());
+    EXPECT_EQ(d.canvas->UndoKind(), 1);
+    // A deleted object is neither found by a click nor by select all.
+    d.click({80, 80});
+    EXPECT_TRUE(d.selection().empty());
+    d.canvas->SelectAll();
+    EXPECT_EQ(d.selection(), Sel{locked});
+
+    d.canvas->Undo();
+    EXPECT_FALSE(a->UndoCheck);
+    d.canvas->CommitUndo();
+    EXPECT_EQ(d.canvas->CurrentPage()->Count(), 2) << "an undone deletion frees nothing";
+
+    // With only locked objects selected nothing is deleted and no step is recorded.
+    d.canvas->DeselectAll();
+    d.canvas->SelectObject(locked);
+    d.canvas->DeleteSelection();
+    EXPECT_FALSE(d.canvas->CanUndo());
+    EXPECT_EQ(d.selection(), Sel{locked});
+}
+
+TEST(ObjectCommands, FocusMovesWrapAroundAndPassOverDeletedObjects) {
+    Desk d;
+    auto* a = d.add({20, 20, 30, 30});
+    auto* b = d.add({80, 20, 30, 30});
+    auto* c = d.add({140, 20, 30, 30});
+    d.canvas->FocusNext();
+    EXPECT_EQ(d.selection(), Sel{a}) << "nothing selected: the first object";
+    d.canvas->FocusPrevious();
+    EXPECT_EQ(d.selection(), Sel{c});
+    d.canvas->FocusNext();
+    EXPECT_EQ(d.selection(), Sel{a});
+
+    d.canvas->DeselectAll();
+    d.canvas->SelectObject(b);
+    d.canvas->DeleteSelection();
+    d.canvas->SelectObject(a);
+    d.canvas->FocusNext();
+    EXPECT_EQ(d.selection(), Sel{c});
+    d.canvas->FocusPrevious();
+    EXPECT_EQ(d.selection(), Sel{a});
+    EXPECT_EQ(d.canvas->SelectCheck, mnSearchOn);
+}
+
+TEST(ObjectCommands, MenusFollowTheKindAndTheirCommandsAct) {
+    Desk d;
+    auto* shape = d.add({50, 50, 100, 100});
+    auto* label = d.add<TPriLabel>({200, 50, 100, 40});
+    EXPECT_EQ(captions(d.canvas->ContextMenuFor(shape)), QStringList{QStringLiteral("描画スタイル変更")});
+    QMenu* menu = d.canvas->ContextMenuFor(label);
+    const QStringList expected = {
+        QStringLiteral("切り取り"), QStringLiteral("コピー"), QStringLiteral("貼り付け"), QStringLiteral("-"),
+        QStringLiteral("削除"), QStringLiteral("-"), QStringLiteral("文字列編集"), QStringLiteral("例文挿入"),
+        QStringLiteral("フォント編集"), QStringLiteral("フィールドに変換する"), QStringLiteral("-"),
+        QStringLiteral("印刷する"), QStringLiteral("-"), QStringLiteral("配置")};
+    EXPECT_EQ(captions(menu), expected);
+    EXPECT_EQ(d.canvas->ContextMenuFor(nullptr), nullptr) << "the empty area offers nothing";
+
+    // The print flag: the current object's opposite for every unlocked selected object.
+    shape->PrintCheck = false;
+    d.canvas->SelectObject(label);
+    d.canvas->SelectObject(shape);
+    d.canvas->CurrentObject = label;
+    QAction* print = itemOf(d.canvas->ContextMenuFor(label), QStringLiteral("印刷する"));
+    ASSERT_TRUE(print);
+    EXPECT_TRUE(print->isChecked());
+    print->trigger();
+    EXPECT_FALSE(label->PrintCheck);
+    EXPECT_FALSE(shape->PrintCheck);
+    EXPECT_EQ(d.canvas->UndoKind(), 9);
+
+    // Lock from the arrangement submenu, unlock from the locked object's own menu, each
+    // one step of undo.
+    itemOf(d.canvas->ContextMenuFor(label), QStringLiteral("ロック"))->trigger();
+    EXPECT_TRUE(label->LockCheck && shape->LockCheck);
+    d.canvas->ContextMenuFor(label)->actions().front()->trigger();
+    EXPECT_FALSE(label->LockCheck || shape->LockCheck);
+    d.canvas->Undo();
+    EXPECT_TRUE(d.canvas->CurrentPage()->At(0)->LockCheck);
+
+    // Items of parts still to come are shown but cannot be chosen.
+    EXPECT_FALSE(itemOf(menu, QStringLiteral("コピー"))->isEnabled());
+}
+
+TEST(ObjectCommands, DoubleClickEditsTheTextAsOneUndoableStep) {
+    ScriptedCompanions script({QStringLiteral("StringEditDlg|1|text=秋の音楽会")});
+    Desk d;
+    auto* label = d.add<TPriLabel>({50, 50, 160, 40});
+    label->BackImage = &d.canvas->DisplayBitmap();
+    label->SetDataString(QStringLiteral("春"));
+    label->RelayoutText(96);
+    d.click({100, 60});
+    d.send(QEvent::MouseButtonDblClick, {100, 60}, Qt::LeftButton, {});
+    d.release({100, 60});
+    EXPECT_EQ(script.calls(), QStringList{QStringLiteral("StringEditDlg|text=春|size=30720")});
+    auto* edited = dynamic_cast<TPriLabel*>(d.canvas->CurrentPage()->At(0));
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->DataString(), QStringLiteral("秋の音楽会"));
+    EXPECT_EQ(edited->BltStrings, QStringList{QStringLiteral("秋の音楽会")});
+    d.canvas->Undo();
+    auto* back = dynamic_cast<TPriLabel*>(d.canvas->CurrentPage()->At(0));
+    EXPECT_EQ(back->DataString(), QStringLiteral("春"));
+    EXPECT_EQ(back->BltStrings, QStringList{QStringLiteral("春")}) << "what is drawn goes back too";
+    EXPECT_EQ(back->Glyphs.size(), 1u);
 }
 
 } // namespace

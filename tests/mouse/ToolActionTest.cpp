@@ -52,4 +52,45 @@ TEST(ToolActions, ChooseTheToolAndComeBackAfterACreation) {
     EXPECT_EQ(canvas->SelectCheck, mnNone);
 }
 
+TEST(ToolActions, EditActionsFollowTheCanvas) {
+    MessageCatcher messages;
+    TPrintMainForm window;
+    ASSERT_TRUE(window.FormCreate({}));
+    TPriPaint* canvas = window.Canvas();
+    auto* undo = window.findChild<QAction*>(QStringLiteral("Action1_Undo"));
+    auto* del = window.findChild<QAction*>(QStringLiteral("Action_Delete"));
+    auto* all = window.findChild<QAction*>(QStringLiteral("Action_AllSelect"));
+    ASSERT_TRUE(undo && del && all);
+    EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(all->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(del->isEnabled());
+
+    window.ToolAction(omSquare)->trigger();
+    const QPoint at(1, 1);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), QPointF(canvas->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &e);
+    }
+    // The new object is selected: it can be deleted, and its creation undone.
+    EXPECT_TRUE(del->isEnabled());
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("元に戻す"));
+
+    undo->trigger();
+    EXPECT_TRUE(canvas->CurrentPage()->At(0)->UndoCheck);
+    EXPECT_EQ(undo->text(), QStringLiteral("やり直し"));
+    undo->trigger();
+    EXPECT_FALSE(canvas->CurrentPage()->At(0)->UndoCheck);
+    EXPECT_EQ(undo->text(), QStringLiteral("元に戻す"));
+
+    all->trigger();
+    ASSERT_EQ(canvas->Selection().size(), 1u);
+    del->trigger();
+    EXPECT_TRUE(canvas->CurrentPage()->At(0)->UndoCheck);
+    EXPECT_FALSE(del->isEnabled());
+    EXPECT_FALSE(all->isEnabled()) << "nothing live is left to select";
+}
+
 } // namespace

@@ -1,0 +1,111 @@
+#include "app/MainUnit.h"
+
+#include "canvas/PriPaint.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+// The edit menu and its actions. Undo and delete are not offered in the menu, but their
+// actions stay on the window so that Ctrl+Z and the Delete key work as on any editor.
+
+void TPrintMainForm::BuildEditMenu() {
+    mEditMenu = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    mEditMenu->setObjectName(QStringLiteral("N2"));
+    auto action = [this](const char* name, const QString& caption, const QKeySequence& key, auto handler) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        connect(a, &QAction::triggered, this, handler);
+        addAction(a); // shortcuts of hidden menu items still reach the window
+        return a;
+    };
+    mActionUndo = action("Action1_Undo", QStringLiteral("元に戻す"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                         &TPrintMainForm::Action1_UndoExecute);
+    mActionDelete = action("Action_Delete", QStringLiteral("削除"), QKeySequence(Qt::Key_Delete),
+                           &TPrintMainForm::Action_DeleteExecute);
+    mActionAllSelect = action("Action_AllSelect", QStringLiteral("全て選択"), QKeySequence(Qt::CTRL | Qt::Key_A),
+                              &TPrintMainForm::Action_AllSelectExecute);
+    mActionAllSelect->setToolTip(QStringLiteral("すべて選択"));
+    mActionPrevForcus = action("Action_PrevForcus", QStringLiteral("前にフォーカス移動"), QKeySequence(),
+                               &TPrintMainForm::Action_PrevForcusExecute);
+    mActionNextForcus = action("Action_NextForcus", QStringLiteral("次にフォーカス移動"), QKeySequence(),
+                               &TPrintMainForm::Action_NextForcusExecute);
+
+    mMenuUndo = mEditMenu->addAction(QStringLiteral("元に戻す"));
+    mMenuUndo->setObjectName(QStringLiteral("MenuItem_Undo"));
+    QAction* first = mEditMenu->addSeparator();
+    mMenuDelete = mEditMenu->addAction(QStringLiteral("削除"));
+    mMenuDelete->setObjectName(QStringLiteral("MenuItem_Dell"));
+    QAction* second = mEditMenu->addSeparator();
+    mEditMenu->addAction(mActionAllSelect);
+    mEditMenu->addAction(mActionPrevForcus);
+    mEditMenu->addAction(mActionNextForcus);
+    connect(mMenuUndo, &QAction::triggered, this, &TPrintMainForm::Action1_UndoExecute);
+    connect(mMenuDelete, &QAction::triggered, this, &TPrintMainForm::Action_DeleteExecute);
+    // Items the window keeps for its keys but does not offer, with their separators.
+    for (QAction* hidden : {mMenuUndo, first, mMenuDelete, second})
+        hidden->setVisible(false);
+    connect(mEditMenu, &QMenu::aboutToShow, this, &TPrintMainForm::UpdateEditActions);
+}
+
+void TPrintMainForm::UpdateEditActions() {
+    TPriPaint* c = mCanvas;
+    bool undo = false, selection = false, all = false;
+    QString undoCaption = QStringLiteral("元に戻す");
+    if (c && c->BltMode() == bmLayout) {
+        undo = c->CanUndo();
+        if (c->UndoState() == usEnter)
+            undoCaption = QStringLiteral("やり直し");
+        selection = !c->Selection().empty();
+        all = c->HasObjects();
+    } else if (c) {
+        undo = c->TextEditorCanUndo();
+        selection = all = c->TextEditorFocused();
+    }
+    mActionUndo->setEnabled(undo);
+    mActionUndo->setText(undoCaption);
+    mMenuUndo->setEnabled(undo);
+    mMenuUndo->setText(undoCaption);
+    mActionDelete->setEnabled(selection);
+    mMenuDelete->setEnabled(selection);
+    mActionPrevForcus->setEnabled(selection);
+    mActionNextForcus->setEnabled(selection);
+    mActionAllSelect->setEnabled(all);
+}
+
+void TPrintMainForm::Action1_UndoExecute() {
+    if (mCanvas)
+        mCanvas->Undo();
+    UpdateEditActions();
+}
+
+void TPrintMainForm::Action_DeleteExecute() {
+    if (mCanvas)
+        mCanvas->DeleteSelection();
+    UpdateEditActions();
+}
+
+void TPrintMainForm::Action_AllSelectExecute() {
+    if (!mCanvas)
+        return;
+    mCanvas->SelectAll();
+    if (mCanvas->BltMode() == bmLayout)
+        mCanvas->Redraw(true, true);
+    UpdateEditActions();
+}
+
+void TPrintMainForm::Action_PrevForcusExecute() {
+    if (mCanvas)
+        mCanvas->FocusPrevious();
+    UpdateEditActions();
+}
+
+void TPrintMainForm::Action_NextForcusExecute() {
+    if (mCanvas)
+        mCanvas->FocusNext();
+    UpdateEditActions();
+}

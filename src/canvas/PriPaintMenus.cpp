@@ -1,0 +1,273 @@
+#include "canvas/PriPaint.h"
+
+#include "objects/PriLabel.h"
+#include "objects/PriQRImage.h"
+#include "outside/CompanionCalls.h"
+
+#include <QMenu>
+
+// The right-click menus of the object kinds and the commands behind their items. Every
+// kind's menu is complete from the start; an item whose command belongs to a part of the
+// program that is not there yet stays disabled rather than missing, so the menus keep
+// their shape as the commands arrive.
+
+namespace {
+
+constexpr std::uint8_t kUndoProperty = 9;
+
+enum TMenuCommand : std::uint8_t {
+    mcNone, // not available yet
+    mcDelete,
+    mcPrint,
+    mcLock,
+    mcUnlock,
+    mcText,
+    mcQR,
+};
+
+struct TMenuItem {
+    const char* caption; // "-" for a separator, ">" opens a submenu, "<" closes it
+    TMenuCommand command;
+};
+
+// Item blocks several menus share.
+const std::vector<TMenuItem>& editBlock() {
+    static const std::vector<TMenuItem> items = {
+        {"切り取り", mcNone}, {"コピー", mcNone}, {"貼り付け", mcNone}, {"-", mcNone}, {"削除", mcDelete}, {"-", mcNone},
+    };
+    return items;
+}
+
+const std::vector<TMenuItem>& arrangementBlock() {
+    static const std::vector<TMenuItem> items = {
+        {"-", mcNone},          {"印刷する", mcPrint},    {"-", mcNone},          {">配置", mcNone},
+        {"グループ化", mcNone}, {"グループ解除", mcNone}, {"-", mcNone},          {"最前面に移動", mcNone},
+        {"前面に移動", mcNone}, {"最後面に移動", mcNone}, {"後面に移動", mcNone}, {"-", mcNone},
+        {"ロック", mcLock},     {"<", mcNone},
+    };
+    return items;
+}
+
+const std::vector<TMenuItem>& imageBlock() {
+    static const std::vector<TMenuItem> items = {
+        {">画像処理", mcNone}, {"画像切り取り", mcNone}, {"RGB編集", mcNone},      {"明度編集", mcNone},
+        {"画像回転", mcNone},  {"透過色設定", mcNone},   {"縦横比を保つ", mcNone}, {"透過する", mcNone},
+        {"<", mcNone},
+    };
+    return items;
+}
+
+const std::vector<TMenuItem>& tableBlock() {
+    static const std::vector<TMenuItem> items = {
+        {">表配置", mcNone},
+        {"1行追加する", mcNone},
+        {"1列追加する", mcNone},
+        {"選択した行を削除する", mcNone},
+        {"選択した列を削除する", mcNone},
+        {"下の行との合成をする", mcNone},
+        {"右の列との合成をする", mcNone},
+        {"行を等間隔にする", mcNone},
+        {"列を等間隔にする", mcNone},
+        {"<", mcNone},
+    };
+    return items;
+}
+
+std::vector<TMenuItem> itemsOfKind(int kind) {
+    std::vector<TMenuItem> out;
+    auto add = [&out](const std::vector<TMenuItem>& block) { out.insert(out.end(), block.begin(), block.end()); };
+    auto one = [&out](const char* caption, TMenuCommand command = mcNone) { out.push_back({caption, command}); };
+    switch (kind) {
+    case OBJECT_LABEL:
+        add(editBlock());
+        one("文字列編集", mcText);
+        one("例文挿入");
+        one("フォント編集");
+        one("フィールドに変換する");
+        add(arrangementBlock());
+        break;
+    case OBJECT_IMAGE:
+        one("変更");
+        add(imageBlock());
+        break;
+    case OBJECT_FIELD: one("フォント編集"); break;
+    case OBJECT_SHAPE:
+    case OBJECT_LINE: one("描画スタイル変更"); break;
+    case OBJECT_PORTAL:
+        add(editBlock());
+        one("段数変更");
+        one("-");
+        one("描画スタイル変更");
+        add(arrangementBlock());
+        break;
+    case OBJECT_CARENDAR:
+        add(editBlock());
+        one("カレンダー修正");
+        one("-");
+        add(arrangementBlock());
+        break;
+    case OBJECT_EFFECTLABEL:
+        add(editBlock());
+        one("文字列編集", mcText);
+        one("フォント編集");
+        add(arrangementBlock());
+        break;
+    case OBJECT_TABLE:
+        add(editBlock());
+        one("描画スタイル変更");
+        one("表形式変更");
+        one("表を分割する");
+        one("-");
+        add(tableBlock());
+        add(arrangementBlock());
+        break;
+    case OBJECT_GROUP:
+        add(editBlock());
+        one("-");
+        add(arrangementBlock());
+        break;
+    case OBJECT_QR:
+        add(editBlock());
+        one("-");
+        one("QRコードの再設定", mcQR);
+        add(arrangementBlock());
+        break;
+    default: break;
+    }
+    return out;
+}
+
+} // namespace
+
+QMenu* TPriPaint::BuildMenu(const std::vector<std::pair<QString, int>>& items) {
+    auto* root = new QMenu(this);
+    QMenu* menu = root;
+    for (const auto& [caption, command] : items) {
+        if (caption == QLatin1String("-")) {
+            menu->addSeparator();
+        } else if (caption.startsWith(QLatin1Char('>'))) {
+            menu = root->addMenu(caption.mid(1));
+        } else if (caption == QLatin1String("<")) {
+            menu = root;
+        } else {
+            QAction* a = menu->addAction(caption);
+            a->setData(command);
+            a->setEnabled(command != mcNone);
+            if (command == mcPrint)
+                a->setCheckable(true);
+            const int c = command;
+            connect(a, &QAction::triggered, this, [this, c] { RunMenuCommand(c); });
+        }
+    }
+    return root;
+}
+
+QMenu* TPriPaint::ContextMenuFor(TPriBase* object) {
+    if (!object)
+        return nullptr; // the empty area offers nothing to choose
+    if (object->LockCheck) {
+        if (!mUnlockMenu)
+            mUnlockMenu = BuildMenu({{QStringLiteral("ロック解除"), mcUnlock}});
+        return mUnlockMenu;
+    }
+    const int kind = object->ObjectNum();
+    QMenu*& menu = mKindMenus[kind];
+    if (!menu) {
+        std::vector<std::pair<QString, int>> items;
+        for (const TMenuItem& item : itemsOfKind(kind))
+            items.emplace_back(QString::fromUtf8(item.caption), item.command);
+        if (items.empty())
+            return nullptr;
+        menu = BuildMenu(items);
+    }
+    // The print item shows the state the command will turn around.
+    const auto actions = menu->findChildren<QAction*>();
+    for (QAction* a : actions)
+        if (a->data().toInt() == mcPrint)
+            a->setChecked(object->PrintCheck);
+    return menu;
+}
+
+void TPriPaint::RunMenuCommand(int command) {
+    switch (command) {
+    case mcDelete: DeleteSelection(); break;
+    case mcPrint: TogglePrint(); break;
+    case mcLock: SetLock(true); break;
+    case mcUnlock: SetLock(false); break;
+    case mcText: EditText(CurrentObject); break;
+    case mcQR: EditQRSettings(CurrentObject); break;
+    default: break;
+    }
+    emit CommandStatesChanged();
+}
+
+void TPriPaint::SetLock(bool value) {
+    bool changed = false;
+    for (TPriBase* o : mSelection) {
+        if (o->LockCheck == value)
+            continue;
+        if (!changed)
+            CommitUndo();
+        TakeSnapshot(kUndoProperty, o);
+        o->LockCheck = value;
+        changed = true;
+    }
+    if (!changed)
+        return;
+    SetUndoKind(kUndoProperty);
+    Redraw(true, true);
+}
+
+void TPriPaint::TogglePrint() {
+    if (!CurrentObject)
+        return;
+    const bool value = !CurrentObject->PrintCheck;
+    CommitUndo();
+    for (TPriBase* o : mSelection) {
+        if (o->LockCheck)
+            continue;
+        TakeSnapshot(kUndoProperty, o);
+        o->PrintCheck = value;
+    }
+    SetUndoKind(kUndoProperty);
+}
+
+void TPriPaint::EditText(TPriBase* object) {
+    auto* label = dynamic_cast<TPriLabel*>(object);
+    if (!label || label->LockCheck)
+        return;
+    const std::optional<QString> text = companion::StringEditDlg(label->DataString(), kStringEditBufferSize);
+    if (!text)
+        return;
+    CommitUndo();
+    TakeSnapshot(kUndoProperty, label);
+    label->SetDataString(*text);
+    label->RelayoutText(ScreenPixelsPerInch());
+    SetUndoKind(kUndoProperty);
+    Redraw(true, true);
+}
+
+void TPriPaint::EditQRSettings(TPriBase* object) {
+    auto* qr = dynamic_cast<TPriQRImage*>(object);
+    if (!qr || qr->LockCheck)
+        return;
+    companion::QRSetting setting{qr->Carrier, qr->Mode, qr->Version, qr->ErrorMode, qr->Data};
+    try {
+        if (!companion::QRStringCreateDlg(setting))
+            return;
+        CommitUndo();
+        TakeSnapshot(kUndoProperty, qr);
+        // The dialog is outside the program: what it hands back is held to the ranges a
+        // stored template may carry.
+        qr->Carrier = static_cast<TCarrier>(TPriQRImage::ClampCarrier(setting.Carrier));
+        qr->Mode = static_cast<TStringMode>(TPriQRImage::ClampMode(setting.Mode));
+        qr->Version = TPriQRImage::ClampVersion(setting.Version);
+        qr->ErrorMode = TPriQRImage::ClampErrorMode(setting.Level);
+        qr->Data = setting.Data;
+        qr->MakeSymbol();
+        SetUndoKind(kUndoProperty);
+    } catch (...) {
+        // A symbol that cannot be made leaves the object as the dialog found it.
+    }
+    Redraw(true, true);
+}
