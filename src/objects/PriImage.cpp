@@ -160,6 +160,29 @@ QImage keyedOut(const QImage& picture, QRgb key) {
     return out;
 }
 
+// The picture's colours as a 24-bit copy of it keeps them: alpha is dropped and the stored
+// colours stay, never blended with what lies below. A picture without alpha is itself,
+// shared, not copied.
+QImage opaqueColours(const QImage& picture) {
+    if (!picture.hasAlphaChannel())
+        return picture;
+    return picture.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
+}
+
+// The part of `visible` where `picture` (a large bitmap or an ordinary one), stretched into
+// f, is not `key`. The mask covers only what can show and is compared in 24 bits, exactly
+// as the layout compares, so print, thumbnail and screen leave out the same pixels.
+template <class Picture>
+QRegion unkeyedPart(const Picture& picture, const QRect& f, const QRect& visible, QRgb key) {
+    TBigBitmap mask;
+    mask.SetPixelFormat(bb24bit);
+    mask.SetSize(visible.width(), visible.height());
+    mask.Canvas().StretchDraw(f.translated(-visible.topLeft()), picture);
+    TRegion region;
+    region.MakeRgnFromBitmap(mask, fromQColor(QColor::fromRgb(key)));
+    return region.Handle().translated(visible.topLeft());
+}
+
 bool encodeWithQt(const QImage& picture, const char* format, QByteArray& out) {
     const qsizetype start = out.size();
     QBuffer buffer(&out);
@@ -361,16 +384,7 @@ void TPriImage::DrawImage(QPainter& canvas, const QRect& f, bool, TBltMode mode,
         picture.Assign(BltBmp);
         QRegion allowed(visible);
         if (TransParent) {
-            // The mask holds only the part of the stretched picture that can show, and in
-            // 24 bits: the key is compared with the picture's own colours, exactly as the
-            // layout compares them, so print and screen leave out the same pixels.
-            TBigBitmap mask;
-            mask.SetPixelFormat(bb24bit);
-            mask.SetSize(visible.width(), visible.height());
-            mask.Canvas().StretchDraw(f.translated(-visible.topLeft()), picture);
-            TRegion region;
-            region.MakeRgnFromBitmap(mask, fromQColor(QColor::fromRgb(key)));
-            allowed = region.Handle().translated(visible.topLeft());
+            allowed = unkeyedPart(picture, f, visible, key);
             if (allowed.isEmpty())
                 return;
         }
@@ -395,7 +409,34 @@ void TPriImage::PrintObject(QPainter& canvas, const QRect& r, const QRect& cell,
 }
 
 void TPriImage::DrawToBitmap(QPainter& canvas, const QRect& r, QPoint imageSize, QPoint) {
-    DrawImage(canvas, CalcImageRect(TRect::fromQRect(r)), true, bmPrint, TRect{0, 0, imageSize.x(), imageSize.y()});
+    // What DrawImage does for print, clipped to the bitmap, but shrunk straight from BltBmp.
+    // A thumbnail is drawn on every save and is far smaller than the picture, so the
+    // banded copy of the whole picture, which only a printer page needs, would cost more
+    // than all the rest of the drawing.
+    const QRect f = CalcImageRect(TRect::fromQRect(r));
+    if (BltBmp.isNull() || f.width() <= 0 || f.height() <= 0)
+        return;
+    const QRect visible = f.intersected(QRect(0, 0, imageSize.x(), imageSize.y()));
+    if (visible.isEmpty())
+        return;
+    try {
+        const QImage picture = opaqueColours(BltBmp);
+        if (picture.isNull())
+            return;
+        QRegion allowed(visible);
+        if (TransParent) {
+            allowed = unkeyedPart(picture, f, visible, toQColor(Color).rgb());
+            if (allowed.isEmpty())
+                return;
+        }
+        canvas.save();
+        canvas.setClipRegion(allowed, Qt::IntersectClip);
+        canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        canvas.drawImage(f, picture);
+        canvas.restore();
+    } catch (const std::exception&) {
+        // As in print: a picture too large for memory is left out of the thumbnail.
+    }
 }
 
 void TPriImage::AfterGeometryChange() {

@@ -78,6 +78,9 @@ public:
     void DrawObject(TBltMode mode, QPainter& canvas) override;
     void PrintObject(QPainter& canvas, const QRect& r, const QRect& cell, const TRect& margins, QPoint origin,
                      bool singleLabel) override;
+    // The picture fitted into r, as DrawImage prints it with the clip (0, 0, imageSize):
+    // the same pixels, the same keyed-out ones, alpha dropped as in print, but drawn
+    // straight from BltBmp without a banded copy of it.
     void DrawToBitmap(QPainter& canvas, const QRect& r, QPoint imageSize, QPoint pageSize) override;
     // The base operation, then DisplayBmp again and the trim points zeroed (the stored
     // frame belongs to the old shape).

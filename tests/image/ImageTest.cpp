@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using testing_support::fixture;
 
 namespace {
@@ -227,6 +229,98 @@ TEST(ImageDraw, APictureAllOfTheKeyColourPrintsNothingAndAnEmptyOneDrawsNothing)
     empty.PrintObject(p, {10, 10, 100, 100}, page.rect(), {}, {}, false);
     p.end();
     EXPECT_EQ(page, device(200, 200, Qt::white));
+}
+
+// A picture of noise with blocks of the key colour (grey) in `format`; with alpha, every
+// third pixel is half or fully transparent, so a thumbnail that blended would show it.
+QImage keyedNoise(int w, int h, QImage::Format format, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> channel(0, 255);
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool grey = (x / 5 + y / 4) % 3 == 0;
+            const int alpha = format == QImage::Format_ARGB32 ? (x + y) % 3 * 127 + 1 : 255;
+            img.setPixel(x, y, grey ? qRgba(128, 128, 128, alpha)
+                                    : qRgba(channel(rng), channel(rng), channel(rng), alpha));
+        }
+    if (format == QImage::Format_Indexed8) {
+        QList<QRgb> palette{qRgb(128, 128, 128)};
+        for (int i = 1; i < 64; ++i)
+            palette.push_back(qRgb(i % 4 * 85, i / 4 % 4 * 85, i / 16 * 85));
+        return img.convertToFormat(format, palette, Qt::ThresholdDither | Qt::AvoidDither);
+    }
+    return format == QImage::Format_ARGB32 ? img : img.convertToFormat(format);
+}
+
+// A thumbnail draws the picture exactly as a print into a cell the size of the bitmap does:
+// the same shrinking, the same keyed-out pixels, the same cut at every edge, alpha dropped,
+// whatever the picture's format and after a turn and a mirror.
+TEST(ImageDraw, ThumbnailDrawsWhatPrintDrawsIntoTheWholeBitmap) {
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        QSize picture;
+        QRect r;
+        bool stretch, proportional;
+        bool turned;
+    };
+    const Case cases[] = {
+        {"shrunk", QImage::Format_RGB32, {301, 187}, {10, 12, 97, 53}, true, true, false},
+        {"shrunk-24bit", QImage::Format_RGB888, {301, 187}, {10, 12, 97, 53}, true, true, false},
+        {"shrunk-palette", QImage::Format_Indexed8, {301, 187}, {10, 12, 97, 53}, true, true, false},
+        {"shrunk-alpha", QImage::Format_ARGB32, {301, 187}, {10, 12, 97, 53}, true, true, false},
+        {"over-left-top", QImage::Format_RGB32, {640, 480}, {-37, -21, 120, 90}, true, false, false},
+        {"over-right-bottom", QImage::Format_RGB32, {640, 480}, {100, 80, 131, 77}, true, false, false},
+        {"unscaled-over-every-edge", QImage::Format_RGB32, {301, 187}, {50, 40, 50, 40}, false, false, false},
+        {"enlarged", QImage::Format_RGB32, {13, 7}, {5, 9, 150, 100}, true, true, false},
+        {"turned-and-mirrored", QImage::Format_RGB32, {301, 187}, {20, 5, 60, 110}, true, true, true},
+    };
+    const QSize size(160, 120);
+    for (const Case& c : cases)
+        for (bool keyed : {false, true}) {
+            TPriImage image;
+            image.BaseBmp = image.BltBmp = keyedNoise(c.picture.width(), c.picture.height(), c.format, 7);
+            image.Stretch = c.stretch;
+            image.Proportional = c.proportional;
+            image.TransParent = keyed;
+            if (c.turned) {
+                image.SetBounds(c.r.x(), c.r.y(), c.r.width(), c.r.height());
+                image.TurnNum = 90;
+                image.SideReverse = true;
+                image.ReapplyEffects();
+                ASSERT_EQ(image.BltBmp.height(), c.picture.width()) << c.name << ": not turned";
+            }
+            // A colour neither the noise nor the palette holds shows what was left untouched.
+            const QColor under(3, 250, 7);
+            QImage thumb = device(size.width(), size.height(), under);
+            QImage print = thumb;
+            QPainter t(&thumb);
+            image.DrawToBitmap(t, c.r, {size.width(), size.height()}, {size.width(), size.height()});
+            t.end();
+            QPainter p(&print);
+            image.PrintObject(p, c.r, QRect(QPoint(0, 0), size), {}, {}, false);
+            p.end();
+            const std::string name = std::string(c.name) + (keyed ? " keyed" : " opaque");
+            keep(thumb, ("thumbnail-" + name).c_str());
+            ASSERT_EQ(thumb.size(), print.size());
+            int differ = 0, untouched = 0, drawn = 0;
+            const QRect f = image.CalcImageRect(TRect::fromQRect(c.r)).intersected(thumb.rect());
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) {
+                    differ += thumb.pixel(x, y) != print.pixel(x, y);
+                    if (f.contains(x, y))
+                        (at(thumb, x, y) == (under.rgb() & 0xFFFFFF) ? untouched : drawn)++;
+                    else
+                        ASSERT_EQ(at(thumb, x, y), under.rgb() & 0xFFFFFF) << name << " paints outside at " << x << "," << y;
+                }
+            EXPECT_EQ(differ, 0) << name;
+            EXPECT_GT(drawn, 0) << name;
+            if (keyed)
+                EXPECT_GT(untouched, 0) << name << ": the key colour is drawn";
+            else
+                EXPECT_EQ(untouched, 0) << name;
+        }
 }
 
 QByteArray record(const TPriImage& image, int version) {
