@@ -509,7 +509,6 @@ TEST(ImageTemplate, RoundTripKeepsPictureTypeAndAdjustments) {
     TPriImage* image = firstImage(canvas);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(QRect(image->Left, image->Top, image->Width, image->Height), QRect(20, 30, 100, 200));
-    std::cerr << "DBG " << image->MmLeft << " " << image->MmTop << " " << canvas.PageSize().x() << "x" << canvas.PageSize().y() << " " << canvas.PrintPaper.PageWidth() << std::endl;
     EXPECT_EQ(image->ImageType, imGif);
     EXPECT_EQ(image->TurnNum, 90);
     EXPECT_EQ(image->RedNum, 50);
