@@ -9,6 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # Qt 6 (widgets, print support, SQL with SQLite)
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libgl-dev
+  qt6-translations-l10n
   # pictures, text, printing, scanning, storage
   libjpeg62-turbo-dev libgif-dev libpng-dev libharfbuzz-dev libfontconfig-dev libfreetype-dev
   libcups2-dev cups printer-driver-cups-pdf libsane-dev sane-utils libsqlite3-dev

@@ -5,12 +5,20 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     InstallFontAliases();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvela"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sorvela"));
+    // The program speaks Japanese whatever the system's language: Qt's own dialogs (the
+    // picture file dialog, the buttons of questions) must too.
+    QTranslator qtJapanese;
+    if (qtJapanese.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtJapanese);
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
