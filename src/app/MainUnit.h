@@ -154,8 +154,6 @@ private:
     QAction* mActionAllSelect = nullptr;
     QAction* mActionPrevForcus = nullptr;
     QAction* mActionNextForcus = nullptr;
-    QAction* mMenuUndo = nullptr;
-    QAction* mMenuDelete = nullptr;
     QMenu* mViewMenu = nullptr;
     QAction* mMenuLayout = nullptr;
     QAction* mMenuLayoutSeparator = nullptr;

@@ -6,8 +6,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
-// The edit menu and its actions. Undo and delete are not offered in the menu, but their
-// actions stay on the window so that Ctrl+Z and the Delete key work as on any editor.
+// The edit menu and its actions. Undo and delete are not offered in the menu (the menu shows
+// select all and the focus moves); their actions live on the window so that Ctrl+Z and the
+// Delete key work as on any editor.
 
 void TPrintMainForm::BuildEditMenu() {
     mEditMenu = menuBar()->addMenu(QStringLiteral("編集(&E)"));
@@ -20,7 +21,7 @@ void TPrintMainForm::BuildEditMenu() {
             a->setShortcutContext(Qt::WindowShortcut);
         }
         connect(a, &QAction::triggered, this, handler);
-        addAction(a); // shortcuts of hidden menu items still reach the window
+        addAction(a); // the keys work whether or not the menu offers the action
         return a;
     };
     mActionUndo = action("Action1_Undo", QStringLiteral("元に戻す"), QKeySequence(Qt::CTRL | Qt::Key_Z),
@@ -35,20 +36,9 @@ void TPrintMainForm::BuildEditMenu() {
     mActionNextForcus = action("Action_NextForcus", QStringLiteral("次にフォーカス移動"), QKeySequence(),
                                &TPrintMainForm::Action_NextForcusExecute);
 
-    mMenuUndo = mEditMenu->addAction(QStringLiteral("元に戻す"));
-    mMenuUndo->setObjectName(QStringLiteral("MenuItem_Undo"));
-    QAction* first = mEditMenu->addSeparator();
-    mMenuDelete = mEditMenu->addAction(QStringLiteral("削除"));
-    mMenuDelete->setObjectName(QStringLiteral("MenuItem_Dell"));
-    QAction* second = mEditMenu->addSeparator();
     mEditMenu->addAction(mActionAllSelect);
     mEditMenu->addAction(mActionPrevForcus);
     mEditMenu->addAction(mActionNextForcus);
-    connect(mMenuUndo, &QAction::triggered, this, &TPrintMainForm::Action1_UndoExecute);
-    connect(mMenuDelete, &QAction::triggered, this, &TPrintMainForm::Action_DeleteExecute);
-    // Items the window keeps for its keys but does not offer, with their separators.
-    for (QAction* hidden : {mMenuUndo, first, mMenuDelete, second})
-        hidden->setVisible(false);
     connect(mEditMenu, &QMenu::aboutToShow, this, &TPrintMainForm::UpdateEditActions);
 }
 
@@ -68,10 +58,7 @@ void TPrintMainForm::UpdateEditActions() {
     }
     mActionUndo->setEnabled(undo);
     mActionUndo->setText(undoCaption);
-    mMenuUndo->setEnabled(undo);
-    mMenuUndo->setText(undoCaption);
     mActionDelete->setEnabled(selection);
-    mMenuDelete->setEnabled(selection);
     mActionPrevForcus->setEnabled(selection);
     mActionNextForcus->setEnabled(selection);
     mActionAllSelect->setEnabled(all);

@@ -18,6 +18,10 @@
 #include <vector>
 
 class QMenu;
+class TPriQRImage;
+namespace companion {
+struct QRSetting;
+}
 class QPlainTextEdit;
 class TOutMessage;
 class TFieldUnit;
@@ -297,6 +301,10 @@ private:
     void FinishTurnOrTable();
     void MoveFocus(int step);
     QMenu* BuildMenu(const std::vector<std::pair<QString, int>>& items);
+    // What the QR dialog starts from, and what it hands back put into the object (held to
+    // the ranges a template may carry) with the symbol made again.
+    static companion::QRSetting QRSettingOf(const TPriQRImage& qr);
+    static void TakeQRSetting(TPriQRImage& qr, const companion::QRSetting& setting);
     void RunMenuCommand(int command);
     std::map<int, QMenu*> mKindMenus;
     QMenu* mUnlockMenu = nullptr;

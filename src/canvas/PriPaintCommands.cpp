@@ -2,7 +2,9 @@
 
 #include <QPlainTextEdit>
 
-// The selection commands the main window's edit menu and keys run on the canvas.
+// The selection commands the main window's edit menu and keys run on the canvas. Their
+// callers refresh the command states: the window after its own commands, the right-click
+// menu after its items.
 
 namespace {
 constexpr std::uint8_t kUndoDelete = 1;
@@ -30,8 +32,6 @@ void TPriPaint::DeleteSelection() {
     SelectCheck = mnNone;
     SetUndoKind(kUndoDelete);
     Redraw(true, true);
-    ReportSelection();
-    emit CommandStatesChanged();
 }
 
 void TPriPaint::SelectAll() {
@@ -54,8 +54,6 @@ void TPriPaint::SelectAll() {
         SelectCheck = mnSearchOn;
         CurrentObject = mSelection.front();
     }
-    ReportSelection();
-    emit CommandStatesChanged();
 }
 
 void TPriPaint::FocusPrevious() { MoveFocus(-1); }
@@ -99,5 +97,4 @@ void TPriPaint::MoveFocus(int step) {
     CurrentObject = chosen;
     SelectCheck = mnSearchOn;
     Redraw(true, true);
-    emit CommandStatesChanged();
 }

@@ -160,18 +160,26 @@ bool TPriPaint::AddQRCode(const TRect& r) {
     auto qr = std::make_unique<TPriQRImage>();
     PrepareCreated(*qr, r);
     qr->ScreenToMm(mPageSize, ScreenPixelsPerInch());
-    companion::QRSetting setting{qr->Carrier, qr->Mode, qr->Version, qr->ErrorMode, qr->Data};
+    companion::QRSetting setting = QRSettingOf(*qr);
     if (!companion::QRStringCreateDlg(setting))
         return false;
+    TakeQRSetting(*qr, setting);
+    return AppendCreated(std::move(qr));
+}
+
+companion::QRSetting TPriPaint::QRSettingOf(const TPriQRImage& qr) {
+    return {qr.Carrier, qr.Mode, qr.Version, qr.ErrorMode, qr.Data};
+}
+
+void TPriPaint::TakeQRSetting(TPriQRImage& qr, const companion::QRSetting& setting) {
     // The dialog is outside the program: what it hands back is held to the ranges a
     // stored template may carry.
-    qr->Carrier = static_cast<TCarrier>(TPriQRImage::ClampCarrier(setting.Carrier));
-    qr->Mode = static_cast<TStringMode>(TPriQRImage::ClampMode(setting.Mode));
-    qr->Version = TPriQRImage::ClampVersion(setting.Version);
-    qr->ErrorMode = static_cast<TErrorMode>(TPriQRImage::ClampErrorMode(setting.Level));
-    qr->Data = setting.Data;
-    qr->MakeSymbol();
-    return AppendCreated(std::move(qr));
+    qr.Carrier = static_cast<TCarrier>(TPriQRImage::ClampCarrier(setting.Carrier));
+    qr.Mode = static_cast<TStringMode>(TPriQRImage::ClampMode(setting.Mode));
+    qr.Version = TPriQRImage::ClampVersion(setting.Version);
+    qr.ErrorMode = TPriQRImage::ClampErrorMode(setting.Level);
+    qr.Data = setting.Data;
+    qr.MakeSymbol();
 }
 
 // The kinds below get their set-up dialogs with their own objects' editing; until then

@@ -251,20 +251,13 @@ void TPriPaint::EditQRSettings(TPriBase* object) {
     auto* qr = dynamic_cast<TPriQRImage*>(object);
     if (!qr || qr->LockCheck)
         return;
-    companion::QRSetting setting{qr->Carrier, qr->Mode, qr->Version, qr->ErrorMode, qr->Data};
+    companion::QRSetting setting = QRSettingOf(*qr);
     try {
         if (!companion::QRStringCreateDlg(setting))
             return;
         CommitUndo();
         TakeSnapshot(kUndoProperty, qr);
-        // The dialog is outside the program: what it hands back is held to the ranges a
-        // stored template may carry.
-        qr->Carrier = static_cast<TCarrier>(TPriQRImage::ClampCarrier(setting.Carrier));
-        qr->Mode = static_cast<TStringMode>(TPriQRImage::ClampMode(setting.Mode));
-        qr->Version = TPriQRImage::ClampVersion(setting.Version);
-        qr->ErrorMode = TPriQRImage::ClampErrorMode(setting.Level);
-        qr->Data = setting.Data;
-        qr->MakeSymbol();
+        TakeQRSetting(*qr, setting);
         SetUndoKind(kUndoProperty);
     } catch (...) {
         // A symbol that cannot be made leaves the object as the dialog found it.

@@ -363,13 +363,8 @@ void TBigBitmap::Assign(const QImage& source) {
             }
         }
     }
-    mBands.swap(fresh.mBands);
-    mWidth = fresh.mWidth;
-    mHeight = fresh.mHeight;
-    mFormat = fresh.mFormat;
-    mRowSize = fresh.mRowSize;
-    mBandHeight = fresh.mBandHeight;
-    mPalette = fresh.mPalette;
+    // The picture is replaced only once the new one is complete; the canvas stays ours.
+    *this = std::move(fresh);
 }
 
 void TBigBitmap::LoadFromStream(const QByteArray& bytes) {
@@ -415,13 +410,8 @@ void TBigBitmap::LoadFromStream(const uchar* data, qint64 size) {
         fresh.SetBitmaps(width, height, code, false);
     fresh.SetPalette(outBits <= 8 ? info.Palette : QList<QRgb>());
 
-    mBands.swap(fresh.mBands);
-    mWidth = fresh.mWidth;
-    mHeight = fresh.mHeight;
-    mFormat = fresh.mFormat;
-    mRowSize = fresh.mRowSize;
-    mBandHeight = fresh.mBandHeight;
-    mPalette = fresh.mPalette;
+    // The picture is replaced only once the new one is complete; the canvas stays ours.
+    *this = std::move(fresh);
 }
 
 void TBigBitmap::LoadFromFile(const QString& path) {

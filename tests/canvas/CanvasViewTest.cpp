@@ -3,6 +3,7 @@
 #include "objects/DragFeedback.h"
 #include "objects/PriLine.h"
 #include "printing/PrinterUtils.h"
+#include "support/TestSupport.h"
 
 #include <QPainter>
 #include <QPageLayout>
@@ -53,17 +54,7 @@ public:
     }
 };
 
-TPriPaper singleLabel(int width, int height) {
-    TPriPaper p;
-    p.Portrait = 1;
-    p.Columns = 1;
-    p.Rows = 1;
-    p.LabelWidth = width;
-    p.LabelHeight = height;
-    p.SheetWidth = width;
-    p.SheetHeight = height;
-    return p;
-}
+using testing_support::SingleLabelPaper;
 
 // A document in a scroll box, as the main window holds it.
 struct Doc {
@@ -122,7 +113,7 @@ TEST(CanvasView, GeometryForEveryZoom) {
 }
 
 TEST(CanvasView, LayoutSizesTheControlAndItsBitmapAndUpdatesTheObjects) {
-    Doc d(singleLabel(1588, 1058)); // 600 x 399 layout pixels
+    Doc d(SingleLabelPaper(1588, 1058)); // 600 x 399 layout pixels
     Box* box = d.add(QRect(0, 0, 10, 10));
     box->MmLeft = 254; // one inch: 96 layout pixels once laid out
     d.box.horizontalScrollBar()->setRange(0, 500);
@@ -163,7 +154,7 @@ TEST(CanvasView, SelectingThePaperReadsTheMarginsAgain) {
     if (!PrinterIsPdfStandIn())
         GTEST_SKIP() << "a real printer is installed";
     const QPageLayout kept = CurrentPrinter().pageLayout();
-    Doc d(singleLabel(2100, 2970));
+    Doc d(SingleLabelPaper(2100, 2970));
     d.canvas->SelectPrinterPaper(2100, 2970, true);
     // A PDF page keeps 10 points at each edge: 83 of 4958 pixels of a 793 pixel page.
     EXPECT_EQ(d.canvas->PrintMargins, (TRect{13, 13, 13, 13}));
@@ -171,7 +162,7 @@ TEST(CanvasView, SelectingThePaperReadsTheMarginsAgain) {
 }
 
 TEST(CanvasView, HandlesGrowWithTheZoom) {
-    Doc d(singleLabel(1588, 1058));
+    Doc d(SingleLabelPaper(1588, 1058));
     Box* box = d.add(QRect(100, 100, 40, 30));
     d.canvas->SelectObject(box);
     d.layout(bs200);
@@ -189,7 +180,7 @@ TEST(CanvasView, HandlesGrowWithTheZoom) {
 }
 
 TEST(CanvasView, OnlyLiveObjectsInTheRebuiltAreaAreDrawn) {
-    Doc d(singleLabel(1588, 1058));
+    Doc d(SingleLabelPaper(1588, 1058));
     Box* left = d.add(QRect(10, 10, 20, 20));
     Box* right = d.add(QRect(500, 10, 20, 20));
     Box* deleted = d.add(QRect(12, 12, 5, 5));
@@ -209,7 +200,7 @@ TEST(CanvasView, OnlyLiveObjectsInTheRebuiltAreaAreDrawn) {
 }
 
 TEST(CanvasView, TheBackgroundShowsUnlessSwitchedOff) {
-    Doc d(singleLabel(1000, 500));
+    Doc d(SingleLabelPaper(1000, 500));
     TPriData* page = d.canvas->CurrentPage();
     page->Background = QImage(40, 20, QImage::Format_RGB32);
     page->Background.fill(Qt::green);
@@ -243,7 +234,7 @@ TEST(CanvasView, TheMarginFrameIsForSingleLabelsInLayoutModeOnly) {
                           {"browse mode", 1, bmBrowse, true, false},
                           {"switched off", 1, bmLayout, false, false}};
     for (const Case& c : cases) {
-        TPriPaper paper = singleLabel(1000, 500);
+        TPriPaper paper = SingleLabelPaper(1000, 500);
         paper.Columns = c.columns;
         Doc d(paper);
         d.layout(bsNormal);
@@ -263,7 +254,7 @@ TEST(CanvasView, TheMarginFrameIsForSingleLabelsInLayoutModeOnly) {
 }
 
 TEST(CanvasView, TheGridMarksEveryFiveMillimetresAndEveryCentimetreSolid) {
-    Doc d(singleLabel(1000, 500)); // 100 mm: lines i = 0 .. 20
+    Doc d(SingleLabelPaper(1000, 500)); // 100 mm: lines i = 0 .. 20
     d.canvas->BltGridCheck = true;
     d.canvas->BltMarginCheck = false;
     for (TBltSize zoom : {bsNormal, bs200}) {
@@ -293,7 +284,7 @@ TEST(CanvasView, TheGridMarksEveryFiveMillimetresAndEveryCentimetreSolid) {
 }
 
 TEST(CanvasView, DragsRestoreTheCleanCopyAndDrawFeedbackWithoutRendering) {
-    Doc d(singleLabel(1588, 1058));
+    Doc d(SingleLabelPaper(1588, 1058));
     Box* box = d.add(QRect(300, 300, 20, 20));
     d.layout(bsNormal);
     d.canvas->Redraw(false, true);
@@ -327,7 +318,7 @@ TEST(CanvasView, DragsRestoreTheCleanCopyAndDrawFeedbackWithoutRendering) {
 }
 
 TEST(CanvasView, EachKindDrawsItsOwnDragFeedback) {
-    Doc d(singleLabel(1588, 1058));
+    Doc d(SingleLabelPaper(1588, 1058));
     auto* line = static_cast<TPriLine*>(d.canvas->CurrentPage()->Append(std::make_unique<TPriLine>()));
     line->StartPoint = QPoint(10, 10);
     line->EndPoint = QPoint(110, 10);
@@ -389,7 +380,7 @@ TEST(CanvasView, EachKindDrawsItsOwnDragFeedback) {
 }
 
 TEST(CanvasView, EveryRedrawReportsTheSelection) {
-    Doc d(singleLabel(1000, 500));
+    Doc d(SingleLabelPaper(1000, 500));
     Box* a = d.add(QRect(10, 10, 20, 20));
     Box* b = d.add(QRect(40, 10, 20, 20));
     d.layout(bsNormal);
@@ -403,7 +394,7 @@ TEST(CanvasView, EveryRedrawReportsTheSelection) {
 }
 
 TEST(CanvasView, ThePaintHandlerCopiesTheVisiblePart) {
-    Doc d(singleLabel(1000, 500));
+    Doc d(SingleLabelPaper(1000, 500));
     d.add(QRect(10, 10, 20, 20));
     d.layout(bsNormal);
     d.canvas->Redraw(false, true);

@@ -48,11 +48,7 @@ TEST(RenderTool, RefusesWhatItCannotUse) {
 // A two-page A4 template whose pages are plain colours.
 QString writeTemplate(const QString& path) {
     TPriPaint doc;
-    TPriPaper paper;
-    paper.Portrait = 1;
-    paper.Columns = paper.Rows = 1;
-    paper.SheetWidth = paper.LabelWidth = 2100;
-    paper.SheetHeight = paper.LabelHeight = 2970;
+    const TPriPaper paper = testing_support::SingleLabelPaper(2100, 2970);
     doc.PrintPaper = paper;
     const QPoint size = TPriPaint::PageSizeFor(paper, 96);
     doc.SetPageSize(size.x(), size.y());

@@ -18,14 +18,8 @@ using testing_support::MessageCatcher;
 namespace {
 
 TPriPaper a4(int columns = 1) {
-    TPriPaper p;
-    p.Portrait = 1;
+    TPriPaper p = testing_support::SingleLabelPaper(2100, 2970);
     p.Columns = columns;
-    p.Rows = 1;
-    p.SheetWidth = 2100;
-    p.SheetHeight = 2970;
-    p.LabelWidth = 2100;
-    p.LabelHeight = 2970;
     return p;
 }
 

@@ -480,13 +480,7 @@ TEST(ImageTemplate, RoundTripKeepsPictureTypeAndAdjustments) {
     const QString path = dir.filePath(QStringLiteral("image.tda"));
     {
         TPriPaint canvas;
-        TPriPaper paper;
-        paper.Columns = 1;
-        paper.Rows = 1;
-        paper.LabelWidth = 2100;
-        paper.LabelHeight = 2970;
-        paper.SheetWidth = 2100;
-        paper.SheetHeight = 2970;
+        const TPriPaper paper = testing_support::SingleLabelPaper(2100, 2970, false);
         canvas.PrintPaper = paper;
         const QPoint size = TPriPaint::PageSizeFor(paper, 96);
         canvas.SetPageSize(size.x(), size.y());

@@ -23,22 +23,12 @@ namespace {
 using testing_support::MessageCatcher;
 using testing_support::ScriptedCompanions;
 
-TPriPaper paperOf(int width, int height) {
-    TPriPaper p;
-    p.Columns = 1;
-    p.Rows = 1;
-    p.LabelWidth = width;
-    p.LabelHeight = height;
-    p.SheetWidth = width;
-    p.SheetHeight = height;
-    return p;
-}
 
 struct Desk {
     explicit Desk(TBltSize zoom = bsNormal) {
         box.resize(1000, 800);
         canvas = new TPriPaint(box.Client());
-        canvas->PrintPaper = paperOf(1000, 800); // 377 x 302 layout px at 96 dpi
+        canvas->PrintPaper = testing_support::SingleLabelPaper(1000, 800, false); // turned: 302 x 377 layout px at 96 dpi
         const QPoint size = TPriPaint::PageSizeFor(canvas->PrintPaper, 96);
         canvas->SetPageSize(size.x(), size.y());
         canvas->BltSizeCheck = zoom;

@@ -12,6 +12,15 @@ namespace {
 
 using testing_support::MessageCatcher;
 
+// A left click without movement: with a tool chosen, a zero-size object is made.
+void click(TPriPaint* canvas, QPoint at) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), QPointF(canvas->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &e);
+    }
+}
+
 TEST(ToolActions, ChooseTheToolAndComeBackAfterACreation) {
     MessageCatcher messages;
     TPrintMainForm window;
@@ -35,12 +44,7 @@ TEST(ToolActions, ChooseTheToolAndComeBackAfterACreation) {
 
     // The canvas ends every creation by handing the tool back; the buttons follow.
     window.ToolAction(omSquare)->trigger();
-    const QPoint at(1, 1);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, QPointF(at), QPointF(canvas->mapToGlobal(at)), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas, &e);
-    }
+    click(canvas, QPoint(1, 1));
     EXPECT_EQ(canvas->CurrentPage()->Count(), 1);
     EXPECT_EQ(canvas->ObjectMode(), omNone);
     EXPECT_TRUE(window.ToolAction(omNone)->isChecked());
@@ -67,12 +71,7 @@ TEST(ToolActions, EditActionsFollowTheCanvas) {
     EXPECT_FALSE(del->isEnabled());
 
     window.ToolAction(omSquare)->trigger();
-    const QPoint at(1, 1);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, QPointF(at), QPointF(canvas->mapToGlobal(at)), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas, &e);
-    }
+    click(canvas, QPoint(1, 1));
     // The new object is selected: it can be deleted, and its creation undone.
     EXPECT_TRUE(del->isEnabled());
     EXPECT_TRUE(undo->isEnabled());

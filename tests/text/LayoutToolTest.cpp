@@ -53,12 +53,7 @@ class LayoutTool : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mDir.isValid());
-        TPriPaper paper;
-        paper.Columns = 1;
-        paper.Rows = 1;
-        paper.Portrait = 1;
-        paper.SheetWidth = paper.LabelWidth = 1000;
-        paper.SheetHeight = paper.LabelHeight = 800;
+        const TPriPaper paper = testing_support::SingleLabelPaper(1000, 800);
         std::vector<std::unique_ptr<TPriData>> pages;
         pages.push_back(std::make_unique<TPriData>());
         pages.push_back(std::make_unique<TPriData>());
