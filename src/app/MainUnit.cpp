@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +25,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,11 +113,11 @@ void TPrintMainForm::BuildWindow() {
     connect(mScrollBoxMain, &TPriScrollbox::OnVertScroll, this, &TPrintMainForm::ScrollBox_MainVertScroll);
     BuildToolActions();
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    QAction* quit = file->addAction(QStringLiteral("終了(&X)"));
-    connect(quit, &QAction::triggered, this, &QWidget::close);
+    BuildFileMenu();
     BuildEditMenu();
     BuildViewMenu();
+    if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar_Add")))
+        BuildFileButtons(bar);
     UpdateEditActions();
 }
 
@@ -228,6 +228,8 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
         if (!CreateDocument(true, TPriPaper(), arguments.first())) {
             ui::ShowMessage(this, Message(31));
             end = true;
+        } else {
+            mTemplateName = arguments.first();
         }
     } else {
         end = ParseStartCommand(arguments.first());
@@ -486,16 +488,10 @@ void TPrintMainForm::SetCaptionFromFile(const QString& path) {
     setWindowTitle(kCaption + QStringLiteral(" - ") + QFileInfo(path).completeBaseName());
 }
 
-void TPrintMainForm::AddRecentFile(const QString& path) {
-    mRecentFiles.removeAll(path);
-    mRecentFiles.prepend(path);
-    while (mRecentFiles.size() > 10)
-        mRecentFiles.removeLast();
-}
-
 bool TPrintMainForm::OpenTemplateForCommand(const QString& path, const TStartCommand& command) {
     if (!CreateDocument(true, TPriPaper(), path))
         return false;
+    mTemplateName = path;
     mCanvas->SetRecordFile1(command.RecordFile1);
     mCanvas->SetRecordFile2(command.RecordFile2);
     mCanvas->SetPrintType(command.PrintType());
@@ -618,24 +614,9 @@ void TPrintMainForm::HandOver(const QString& path) {
         OpenAfterAsking(path);
 }
 
-bool TPrintMainForm::SaveCurrent() {
-    if (!mCanvas)
-        return false;
-    if (!mCanvas->TempLatePath.isEmpty() && QFileInfo(mCanvas->TempLatePath).isFile())
-        return mCanvas->SaveTemplate(mCanvas->TempLatePath, 0);
-    if (!qEnvironmentVariableIsEmpty("SORVELA_MESSAGE_LOG"))
-        return false; // nobody is there to choose a file name
-    const QString path = QFileDialog::getSaveFileName(this, QString(), mDocumentsFolder,
-                                                      QStringLiteral("テンプレートファイル(*.tda)"));
-    if (path.isEmpty())
-        return false;
-    return mCanvas->SaveTemplate(path.endsWith(QLatin1String(".tda")) ? path : path + QStringLiteral(".tda"), 0);
-}
-
 void TPrintMainForm::OpenAfterAsking(const QString& path) {
-    if (ui::AskYesNo(this, Message(10)))
-        SaveCurrent();
-    CreateDocument(true, TPriPaper(), path);
+    AskToSave();
+    OpenTemplate(path);
 }
 
 void TPrintMainForm::dragEnterEvent(QDragEnterEvent* event) {

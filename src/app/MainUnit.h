@@ -13,6 +13,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QToolBar;
 class TPriBase;
 class TPriPaint;
 class TPriRuler;
@@ -66,6 +67,16 @@ public:
     // The template chosen in the wizard; commands that act on a template need an existing
     // file here.
     void SetTemplateName(const QString& path) { mTemplateName = path; }
+    // Where "Sorvela" with its user templates and thumbnails is made; the user's documents
+    // folder unless told otherwise.
+    void SetDocumentsFolder(const QString& path) { mDocumentsFolder = path; }
+    // The current template was saved by name into the user folder: Save writes in place.
+    bool UserSaved() const { return mUserSaved; }
+    // Reads a template into a new canvas and makes it the chosen one; the open document
+    // stays when the file cannot be read.
+    bool OpenTemplate(const QString& path);
+    // A name the user typed stays one file inside the folder it is joined to.
+    static bool IsPlainFileName(const QString& name);
     bool TemplateChosen() const;
 
     // The canvas in its scroll box: laid out for the zoom from the rulers' corner, drawn,
@@ -99,8 +110,21 @@ private:
     void PlaceOnWorkArea();
     void EndProcessQuietly();
     void AddRecentFile(const QString& path);
+    // File menu and file buttons (MainUnitFile.cpp).
+    void BuildFileMenu();
+    void BuildFileButtons(QToolBar* bar);
+    void RebuildRecentMenu();
+    void Action_NewFileExecute();
+    void Action_OpenExecute();
+    void Action_SaveExecute();
+    void MenuItem_NameSaveClick();
+    void SaveInPlace();
+    void AskToSave();
+    void SaveThumbnailCache();
+    void MenuItem_PaperSettingClick();
+    void MenuItem_PrintRecordSetClick();
+    void AddRecordFilesOfPage();
     void SetCaptionFromFile(const QString& path);
-    bool SaveCurrent();
     void BuildWindow();
     void BuildViewMenu();
     // Edit menu: its actions, the states they take from the canvas, the commands
@@ -140,7 +164,8 @@ private:
     TOutMessage mMessages;
     TImagePack mImages;
     QString mTemplateName = QStringLiteral("a.tda");
-    QStringList mRecentFiles;
+    QStringList mRecentFiles; // oldest first
+    bool mUserSaved = false;
     int mCategory = 14;
 
     TPriScrollbox* mScrollBoxMain = nullptr;
@@ -148,6 +173,13 @@ private:
     TPriRuler* mRulerLong = nullptr; // vertical, along the left
     QWidget* mLabelRight = nullptr;
     QWidget* mLabelBottom = nullptr;
+    QAction* mActionNewFile = nullptr;
+    QAction* mActionOpen = nullptr;
+    QAction* mActionSave = nullptr;
+    QAction* mActionPrint = nullptr;
+    QAction* mActionPreview = nullptr;
+    QAction* mMenuNameSave = nullptr;
+    QMenu* mMenuReLoad = nullptr;
     QMenu* mEditMenu = nullptr;
     QAction* mActionUndo = nullptr;
     QAction* mActionDelete = nullptr;

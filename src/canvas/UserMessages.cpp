@@ -42,13 +42,16 @@ void ShowMessage(QWidget* parent, const QString& text) {
     QMessageBox::information(parent, caption(), text);
 }
 
-bool AskYesNo(QWidget* parent, const QString& text) {
+bool AskYesNo(QWidget* parent, const QString& text, TIcon icon) {
     if (hook())
         return hook()(text, true);
     if (logged(text, true))
         return qEnvironmentVariable("SORVELA_MESSAGE_ANSWER").compare(QLatin1String("no"), Qt::CaseInsensitive) != 0;
-    return QMessageBox::warning(parent, caption(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-           == QMessageBox::Yes;
+    const auto buttons = QMessageBox::Yes | QMessageBox::No;
+    const auto answer = icon == IconInformation
+                            ? QMessageBox::information(parent, caption(), text, buttons, QMessageBox::Yes)
+                            : QMessageBox::warning(parent, caption(), text, buttons, QMessageBox::Yes);
+    return answer == QMessageBox::Yes;
 }
 
 } // namespace ui

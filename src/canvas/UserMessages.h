@@ -13,8 +13,9 @@ class QWidget;
 namespace ui {
 
 void ShowMessage(QWidget* parent, const QString& text);
-// A warning with Yes and No; true for Yes.
-bool AskYesNo(QWidget* parent, const QString& text);
+enum TIcon { IconWarning, IconInformation };
+// A question with Yes and No, shown as a warning unless told; true for Yes.
+bool AskYesNo(QWidget* parent, const QString& text, TIcon icon = IconWarning);
 
 // Tests inside one process may take the messages themselves; `ask` is true for
 // questions and the hook's result is the answer. An empty hook restores the default.

@@ -1,0 +1,291 @@
+#include "app/MainUnit.h"
+
+#include "app/SmallDialogs.h"
+#include "canvas/PriPaint.h"
+#include "canvas/UserMessages.h"
+#include "outside/CompanionCalls.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QToolBar>
+
+// The file menu and the tool bar's file buttons: saving into the user folder, saving in
+// place, opening, the recent files, paper and record settings, and the version dialog.
+
+namespace {
+
+const QString kCaptionLead = QStringLiteral("Sorvela - ");
+const QString kTemplateFilter = QStringLiteral("テンプレートファイル(*.tda)");
+constexpr int kRecentLimit = 10;
+
+QString join(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+void TPrintMainForm::BuildFileMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    file->setObjectName(QStringLiteral("N1"));
+    auto action = [this](const char* name, const QString& caption) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    auto item = [file](QAction* a, bool shown) {
+        file->addAction(a);
+        a->setVisible(shown);
+        return a;
+    };
+    mActionNewFile = action("Action_NewFile", QStringLiteral("新規作成"));
+    mActionOpen = action("Action_Open", QStringLiteral("開く"));
+    mActionSave = action("Action_Save", QStringLiteral("保存"));
+    mActionSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mActionPrint = action("Action_Print", QStringLiteral("印刷"));
+    mActionPreview = action("Action_Preview", QStringLiteral("印刷プレビュー"));
+    mActionPreview->setToolTip(QStringLiteral("印刷プレビュー"));
+    QAction* exit = action("Action_Exit", QStringLiteral("終了"));
+    // Shortcuts work whether or not the menu shows their item.
+    addActions({mActionNewFile, mActionOpen, mActionSave, mActionPrint, mActionPreview, exit});
+
+    item(mActionNewFile, false);
+    item(mActionOpen, false);
+    mMenuReLoad = new QMenu(QStringLiteral("開き直す"), file);
+    mMenuReLoad->setObjectName(QStringLiteral("MenuItem_ReLoad"));
+    item(mMenuReLoad->menuAction(), false);
+    mMenuNameSave = item(action("MenuItem_NameSave", QStringLiteral("名前を付けて保存")), false);
+    item(mActionSave, true);
+    item(file->addSeparator(), false);
+    QAction* recordSet = item(action("MenuItem_PrintRecordSet", QStringLiteral("印刷レコード設定")), false);
+    QAction* paperSet = item(action("MenuItem_PaperSetting", QStringLiteral("用紙設定")), false);
+    item(action("Action_Twain", QStringLiteral("TWAIN機器から読み込み")), false)->setEnabled(false);
+    file->addSeparator();
+    QAction* preview = item(action("MenuItem_PrintPreview", QStringLiteral("印刷プレビュー")), true);
+    item(action("MenuItem_PrintSetting", QStringLiteral("プリンタ設定")), false)->setEnabled(false);
+    item(mActionPrint, true);
+    file->addSeparator();
+    item(exit, true);
+
+    // Printing joins with the print pipeline; until then its commands are offered greyed.
+    for (QAction* a : {mActionPrint, mActionPreview, preview})
+        a->setEnabled(false);
+
+    connect(file, &QMenu::aboutToShow, this, &TPrintMainForm::RebuildRecentMenu);
+    connect(mActionNewFile, &QAction::triggered, this, &TPrintMainForm::Action_NewFileExecute);
+    connect(mActionOpen, &QAction::triggered, this, &TPrintMainForm::Action_OpenExecute);
+    connect(mActionSave, &QAction::triggered, this, &TPrintMainForm::Action_SaveExecute);
+    connect(mMenuNameSave, &QAction::triggered, this, &TPrintMainForm::MenuItem_NameSaveClick);
+    connect(recordSet, &QAction::triggered, this, &TPrintMainForm::MenuItem_PrintRecordSetClick);
+    connect(paperSet, &QAction::triggered, this, &TPrintMainForm::MenuItem_PaperSettingClick);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    help->setObjectName(QStringLiteral("herupu1"));
+    QAction* version = help->addAction(QStringLiteral("バージョン情報"));
+    version->setObjectName(QStringLiteral("MenuItem_Version"));
+    connect(version, &QAction::triggered, this, [this] { TVersionDlg(this).exec(); });
+}
+
+void TPrintMainForm::BuildFileButtons(QToolBar* bar) {
+    QAction* first = bar->actions().value(0);
+    auto* save = new QAction(QStringLiteral("保存"), this);
+    save->setObjectName(QStringLiteral("ToolButton_Save"));
+    save->setToolTip(QStringLiteral("保存"));
+    connect(save, &QAction::triggered, this, &TPrintMainForm::Action_SaveExecute);
+    bar->insertAction(first, save);
+    bar->insertSeparator(first);
+    bar->insertAction(first, mActionPreview);
+    bar->insertAction(first, mActionPrint);
+    bar->insertSeparator(first);
+}
+
+void TPrintMainForm::RebuildRecentMenu() {
+    mMenuReLoad->clear();
+    mMenuReLoad->setEnabled(!mRecentFiles.isEmpty());
+    int n = 0;
+    for (int i = int(mRecentFiles.size()) - 1; i >= 0; --i) {
+        const QString path = mRecentFiles[i];
+        if (!QFileInfo(path).isFile())
+            continue;
+        QAction* a = mMenuReLoad->addAction(QString::number(n++) + QStringLiteral(" : ") + path);
+        a->setData(i);
+        connect(a, &QAction::triggered, this, [this, path] {
+            if (!QFileInfo(path).isFile())
+                return;
+            AskToSave();
+            OpenTemplate(path);
+        });
+    }
+}
+
+void TPrintMainForm::AddRecentFile(const QString& path) {
+    if (mRecentFiles.size() >= kRecentLimit)
+        mRecentFiles.removeFirst();
+    mRecentFiles.append(path);
+}
+
+void TPrintMainForm::Action_NewFileExecute() {
+    TPriPaper paper;
+    if (!companion::PaperNewSettingDlg(paper, 0))
+        return;
+    CreateDocument(false, paper, QString());
+}
+
+void TPrintMainForm::Action_OpenExecute() {
+    AskToSave();
+    QFileDialog dialog(this, QString(), mExeFolder, kTemplateFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("tda"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    if (QFileInfo(path).isFile())
+        OpenTemplate(path);
+}
+
+bool TPrintMainForm::OpenTemplate(const QString& path) {
+    if (mCanvas)
+        mCanvas->CommitTextEditor();
+    // A new canvas reads the file; the open document stays as it was when the file
+    // cannot be read.
+    if (!CreateDocument(true, TPriPaper(), path))
+        return false;
+    // Opening a template chooses it, so Save acts on it as on one chosen in the wizard.
+    mTemplateName = path;
+    mUserSaved = false;
+    AddRecordFilesOfPage();
+    return true;
+}
+
+void TPrintMainForm::AskToSave() {
+    if (!mCanvas || !ui::AskYesNo(this, Message(10)))
+        return;
+    if (!mCanvas->TempLatePath.isEmpty() && QFileInfo(mCanvas->TempLatePath).isFile())
+        Action_SaveExecute();
+    else
+        MenuItem_NameSaveClick();
+}
+
+void TPrintMainForm::Action_SaveExecute() {
+    if (!TemplateChosen() || !mCanvas)
+        return;
+    if (mUserSaved)
+        SaveInPlace();
+    else
+        MenuItem_NameSaveClick();
+}
+
+void TPrintMainForm::SaveInPlace() {
+    const QFileInfo target(mCanvas->TempLatePath);
+    if (mCanvas->TempLatePath.isEmpty() || !target.isFile()) {
+        MenuItem_NameSaveClick();
+        return;
+    }
+    // The owner's write bit is what a user sets to protect a file; root passes the
+    // access check, so the bit is read as well.
+    if (!target.permissions().testFlag(QFileDevice::WriteOwner) || !target.isWritable()) {
+        ui::ShowMessage(this, Message(22));
+        return;
+    }
+    mCanvas->CommitTextEditor();
+    if (mCanvas->SaveTemplate(mCanvas->TempLatePath, 0)) {
+        SaveThumbnailCache();
+        ui::ShowMessage(this, Message(6));
+    } else {
+        ui::ShowMessage(this, Message(7));
+    }
+}
+
+bool TPrintMainForm::IsPlainFileName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20)
+            return false;
+    return true;
+}
+
+void TPrintMainForm::MenuItem_NameSaveClick() {
+    if (!mCanvas)
+        return;
+    if (!mCanvas->HasObjects() && !mCanvas->HasBackground()) {
+        ui::ShowMessage(this, Message(8));
+        return;
+    }
+    const std::optional<QString> name = TSaveTempLateDlg::AskName(this);
+    if (!name)
+        return;
+    // The name becomes one file in the user folder: separators or a bare dot would put it
+    // somewhere else.
+    if (!IsPlainFileName(*name)) {
+        ui::ShowMessage(this, QStringLiteral("ファイル名に使えない文字が含まれています"));
+        return;
+    }
+    const QString folder = join(join(mDocumentsFolder, QStringLiteral("Sorvela")), QStringLiteral("UserData"));
+    if (!QDir().mkpath(folder)) {
+        ui::ShowMessage(this, Message(7));
+        return;
+    }
+    const QString path = join(folder, *name + QStringLiteral(".tda"));
+    if (QFileInfo::exists(path)
+        && !ui::AskYesNo(this, QStringLiteral("既にファイルが存在します。\r\n上書き保存しますか？"), ui::IconInformation))
+        return;
+    mCanvas->CommitTextEditor();
+    if (!mCanvas->SaveTemplate(path, 0))
+        return; // the writer has said why
+    mCanvas->TempLatePath = path;
+    mUserSaved = true;
+    setWindowTitle(kCaptionLead + *name);
+    SaveThumbnailCache();
+    ui::ShowMessage(this, Message(6));
+}
+
+void TPrintMainForm::SaveThumbnailCache() {
+    const QString root = join(join(mDocumentsFolder, QStringLiteral("Sorvela")), QStringLiteral("Thumbnail"));
+    const QString folder = join(root, QStringLiteral("UserData"));
+    if (!QDir().mkpath(folder) || mCanvas->Thumbnail.isEmpty())
+        return;
+    QString name = windowTitle();
+    if (name.startsWith(kCaptionLead))
+        name.remove(0, kCaptionLead.size());
+    if (!IsPlainFileName(name))
+        return;
+    // The catalogue reads this picture; a half-written one would show as damaged.
+    QSaveFile out(join(folder, name + QStringLiteral(".jpg")));
+    if (out.open(QIODevice::WriteOnly) && out.write(mCanvas->Thumbnail) == mCanvas->Thumbnail.size())
+        out.commit();
+}
+
+void TPrintMainForm::MenuItem_PaperSettingClick() {
+    if (!mCanvas)
+        return;
+    TPriPaper paper = mCanvas->PrintPaper;
+    if (companion::PaperNewSettingDlg(paper, 1))
+        mCanvas->PrintPaper = paper;
+}
+
+void TPrintMainForm::MenuItem_PrintRecordSetClick() {
+    if (!mCanvas)
+        return;
+    companion::RecordSetting setting;
+    setting.RecordFile1 = mCanvas->GetRecordFile1();
+    setting.RecordFile2 = mCanvas->GetRecordFile2();
+    setting.PrintType = mCanvas->GetPrintType();
+    if (!companion::RecordSettingDlg(setting))
+        return;
+    mCanvas->SetRecordFile1(setting.RecordFile1);
+    mCanvas->SetRecordFile2(setting.RecordFile2);
+    AddRecordFilesOfPage();
+    mCanvas->SetPrintType(setting.PrintType);
+}
+
+void TPrintMainForm::AddRecordFilesOfPage() {
+    // Record files are read here once their reader exists.
+}

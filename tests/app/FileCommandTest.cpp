@@ -1,0 +1,232 @@
+#include "app/MainUnit.h"
+#include "app/SmallDialogs.h"
+#include "canvas/PriPaint.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::MessageCatcher;
+
+const QString kEnterName = QStringLiteral("ファイル名を入力して下さい");
+const QString kOverwrite = QStringLiteral("既にファイルが存在します。\r\n上書き保存しますか？");
+
+// Types each name into the name dialog as it comes up and presses OK; a name that the
+// dialog refuses leaves it open for the next one. Counts the dialogs seen.
+class NameTyper {
+public:
+    explicit NameTyper(QStringList names) : mNames(std::move(names)) {
+        QObject::connect(&mTimer, &QTimer::timeout, [this] { Poll(); });
+        mTimer.start(5);
+    }
+    int dialogs = 0;
+
+private:
+    void Poll() {
+        auto* dlg = qobject_cast<TSaveTempLateDlg*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        if (dlg != mLast) {
+            mLast = dlg;
+            ++dialogs;
+        }
+        if (mNames.isEmpty()) {
+            dlg->reject();
+            return;
+        }
+        dlg->Edit1->setText(mNames.takeFirst());
+        dlg->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+    }
+    QStringList mNames;
+    QTimer mTimer;
+    TSaveTempLateDlg* mLast = nullptr;
+};
+
+void click(TPriPaint* canvas, QPoint at) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), QPointF(canvas->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &e);
+    }
+}
+
+// A started window whose user folder lies in a temporary folder, and a template file that
+// stands for the one chosen in the wizard.
+struct Editor {
+    Editor() {
+        ok = window.FormCreate({});
+        window.SetDocumentsFolder(docs.path());
+        chosen = docs.filePath(QStringLiteral("chosen.tda"));
+        ok = ok && window.Canvas()->SaveTemplate(chosen, 0);
+    }
+    QAction* action(const char* name) { return window.findChild<QAction*>(QString::fromLatin1(name)); }
+    void addRectangle() {
+        window.ToolAction(omSquare)->trigger();
+        click(window.Canvas(), QPoint(20, 20));
+    }
+    QString userFile(const QString& name) const { return docs.filePath(QStringLiteral("Sorvela/UserData/") + name); }
+    QString message(int n) const { return window.Messages().GetMessage(n); }
+
+    QTemporaryDir docs;
+    TPrintMainForm window;
+    QString chosen;
+    bool ok = false;
+};
+
+TEST(FileCommands, SaveDoesNothingUntilATemplateIsChosen) {
+    MessageCatcher messages;
+    Editor e;
+    ASSERT_TRUE(e.ok);
+    e.addRectangle();
+    NameTyper typer({QStringLiteral("x")});
+    ASSERT_EQ(e.window.TemplateName(), QStringLiteral("a.tda"));
+    e.action("Action_Save")->trigger();
+    EXPECT_EQ(typer.dialogs, 0);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_FALSE(QDir(e.docs.filePath(QStringLiteral("Sorvela"))).exists());
+}
+
+TEST(FileCommands, SaveAsNamesAUserTemplateThenSaveWritesInPlace) {
+    MessageCatcher messages;
+    Editor e;
+    ASSERT_TRUE(e.ok);
+    e.window.SetTemplateName(e.chosen);
+    QAction* save = e.action("Action_Save");
+    ASSERT_EQ(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+
+    save->trigger(); // nothing on the page yet
+    EXPECT_EQ(messages.shown, QStringList{e.message(8)});
+
+    e.addRectangle();
+    messages.shown.clear();
+    {
+        // An empty name is refused in the dialog; a path is refused after it.
+        NameTyper typer({QString(), QStringLiteral("../秋のチラシ")});
+        save->trigger();
+        EXPECT_EQ(typer.dialogs, 1);
+    }
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown[0], kEnterName);
+    EXPECT_FALSE(QFile::exists(e.docs.filePath(QStringLiteral("Sorvela/秋のチラシ.tda"))));
+    EXPECT_FALSE(e.window.UserSaved());
+
+    messages.shown.clear();
+    {
+        NameTyper typer({QStringLiteral("秋のチラシ")});
+        save->trigger();
+    }
+    const QString saved = e.userFile(QStringLiteral("秋のチラシ.tda"));
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(messages.shown, QStringList{e.message(6)});
+    EXPECT_TRUE(e.window.UserSaved());
+    EXPECT_EQ(e.window.windowTitle(), QStringLiteral("Sorvela - 秋のチラシ"));
+    EXPECT_EQ(e.window.Canvas()->TempLatePath, saved);
+    QFile thumb(e.docs.filePath(QStringLiteral("Sorvela/Thumbnail/UserData/秋のチラシ.jpg")));
+    ASSERT_TRUE(thumb.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(thumb.read(2) == QByteArray("\xFF\xD8", 2)); // a JPEG
+
+    // Saved by name: Save now writes the same file without asking.
+    e.addRectangle();
+    messages.shown.clear();
+    {
+        NameTyper typer({});
+        save->trigger();
+        EXPECT_EQ(typer.dialogs, 0);
+    }
+    EXPECT_EQ(messages.shown, QStringList{e.message(6)});
+    TPriPaint reread;
+    ASSERT_TRUE(reread.LoadTemplate(saved, 0));
+    EXPECT_EQ(reread.CurrentPage()->Count(), 2);
+
+    // A file the user protected is not written.
+    QFile::setPermissions(saved, QFile::ReadOwner | QFile::ReadGroup);
+    messages.shown.clear();
+    save->trigger();
+    EXPECT_EQ(messages.shown, QStringList{e.message(22)});
+    QFile::setPermissions(saved, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST(FileCommands, SaveAsAsksBeforeReplacingAUserTemplate) {
+    for (bool answer : {false, true}) {
+        MessageCatcher messages(answer);
+        Editor e;
+        ASSERT_TRUE(e.ok);
+        e.window.SetTemplateName(e.chosen);
+        const QString existing = e.userFile(QStringLiteral("名刺.tda"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(existing).path()));
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+        f.close();
+
+        e.addRectangle();
+        NameTyper typer({QStringLiteral("名刺")});
+        e.action("Action_Save")->trigger();
+        EXPECT_EQ(messages.asked, QStringList{kOverwrite});
+        EXPECT_EQ(QFileInfo(existing).size() > 3, answer) << answer;
+        EXPECT_EQ(e.window.UserSaved(), answer);
+    }
+}
+
+TEST(FileCommands, RecentFilesKeepTheLastTenOpenedNewestFirstInTheMenu) {
+    MessageCatcher messages;
+    Editor e;
+    ASSERT_TRUE(e.ok);
+    QStringList paths;
+    for (int i = 0; i < 11; ++i) {
+        paths << e.docs.filePath(QStringLiteral("t%1.tda").arg(i));
+        ASSERT_TRUE(QFile::copy(e.chosen, paths.last()));
+    }
+    for (const QString& p : paths)
+        ASSERT_TRUE(e.window.OpenTemplate(p));
+    ASSERT_TRUE(e.window.OpenTemplate(paths.last())); // listed twice
+    EXPECT_EQ(e.window.RecentFiles(), paths.mid(2) + QStringList{paths.last()});
+    EXPECT_EQ(e.window.TemplateName(), paths.last());
+    EXPECT_EQ(e.window.windowTitle(), QStringLiteral("Sorvela - t10"));
+
+    // The menu skips files that have gone and numbers what it shows.
+    QFile::remove(paths[9]);
+    auto* file = e.window.findChild<QMenu*>(QStringLiteral("N1"));
+    auto* reload = e.window.findChild<QMenu*>(QStringLiteral("MenuItem_ReLoad"));
+    ASSERT_TRUE(file && reload);
+    emit file->aboutToShow();
+    const QList<QAction*> items = reload->actions();
+    ASSERT_EQ(items.size(), 9);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("0 : ") + paths[10]);
+    EXPECT_EQ(items[0]->data().toInt(), 9);
+    EXPECT_EQ(items[1]->text(), QStringLiteral("1 : ") + paths[10]);
+    EXPECT_EQ(items[2]->text(), QStringLiteral("2 : ") + paths[8]);
+
+    // A file that cannot be read leaves the open document and the choice as they were.
+    QFile bad(e.docs.filePath(QStringLiteral("bad.tda")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a template");
+    bad.close();
+    TPriPaint* before = e.window.Canvas();
+    EXPECT_FALSE(e.window.OpenTemplate(bad.fileName()));
+    EXPECT_EQ(e.window.Canvas(), before);
+    EXPECT_EQ(e.window.TemplateName(), paths.last());
+    EXPECT_EQ(e.window.RecentFiles().size(), 10);
+}
+
+TEST(FileCommands, NamesThatLeaveTheFolderAreNotFileNames) {
+    for (const char* bad : {"", ".", "..", "a/b", "..\\x", "a\nb"})
+        EXPECT_FALSE(TPrintMainForm::IsPlainFileName(QString::fromUtf8(bad))) << bad;
+    for (const char* good : {" ", "秋のチラシ", "a.b", "..a", "CD ラベル (2)"})
+        EXPECT_TRUE(TPrintMainForm::IsPlainFileName(QString::fromUtf8(good))) << good;
+}
+
+} // namespace
