@@ -218,6 +218,19 @@ public:
     void FocusPrevious();
     void FocusNext();
 
+    // --- stacking order and groups (PriPaintArrange.cpp) ---
+    // Each unlocked selected object in turn, in selection order: to the top, one up, to
+    // the bottom, one down. One undoable step even when nothing could move.
+    void BringToFront();
+    void BringForward();
+    void SendToBack();
+    void SendBackward();
+    // The selection becomes one group on top of the page, selected; undoable.
+    void GroupSelection();
+    // CurrentObject, when a group, gives its members back right above its place, all
+    // selected; undoable. Nothing for any other object.
+    void Ungroup();
+
     // --- right-click menus and the object commands (PriPaintMenus.cpp) ---
     // The menu to show for a right press on `object`: its kind's menu, the unlock menu
     // for a locked object, nothing for the empty area. Owned by the canvas.
@@ -306,6 +319,8 @@ private:
     static companion::QRSetting QRSettingOf(const TPriQRImage& qr);
     static void TakeQRSetting(TPriQRImage& qr, const companion::QRSetting& setting);
     void RunMenuCommand(int command);
+    enum TStackMove : std::uint8_t { smToFront, smForward, smToBack, smBackward };
+    void Restack(TStackMove move);
     std::map<int, QMenu*> mKindMenus;
     QMenu* mUnlockMenu = nullptr;
     // Shared helpers of the gestures.

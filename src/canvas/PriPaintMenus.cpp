@@ -23,6 +23,12 @@ enum TMenuCommand : std::uint8_t {
     mcUnlock,
     mcText,
     mcQR,
+    mcGroup,
+    mcUngroup,
+    mcToFront,
+    mcForward,
+    mcToBack,
+    mcBackward,
 };
 
 struct TMenuItem {
@@ -40,10 +46,10 @@ const std::vector<TMenuItem>& editBlock() {
 
 const std::vector<TMenuItem>& arrangementBlock() {
     static const std::vector<TMenuItem> items = {
-        {"-", mcNone},          {"印刷する", mcPrint},    {"-", mcNone},          {">配置", mcNone},
-        {"グループ化", mcNone}, {"グループ解除", mcNone}, {"-", mcNone},          {"最前面に移動", mcNone},
-        {"前面に移動", mcNone}, {"最後面に移動", mcNone}, {"後面に移動", mcNone}, {"-", mcNone},
-        {"ロック", mcLock},     {"<", mcNone},
+        {"-", mcNone},           {"印刷する", mcPrint},     {"-", mcNone},           {">配置", mcNone},
+        {"グループ化", mcGroup}, {"グループ解除", mcUngroup}, {"-", mcNone},          {"最前面に移動", mcToFront},
+        {"前面に移動", mcForward}, {"最後面に移動", mcToBack}, {"後面に移動", mcBackward}, {"-", mcNone},
+        {"ロック", mcLock},      {"<", mcNone},
     };
     return items;
 }
@@ -196,6 +202,12 @@ void TPriPaint::RunMenuCommand(int command) {
     case mcUnlock: SetLock(false); break;
     case mcText: EditText(CurrentObject); break;
     case mcQR: EditQRSettings(CurrentObject); break;
+    case mcGroup: GroupSelection(); break;
+    case mcUngroup: Ungroup(); break;
+    case mcToFront: BringToFront(); break;
+    case mcForward: BringForward(); break;
+    case mcToBack: SendToBack(); break;
+    case mcBackward: SendBackward(); break;
     default: break;
     }
     emit CommandStatesChanged();

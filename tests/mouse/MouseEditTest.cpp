@@ -1,5 +1,6 @@
 #include "canvas/PriPaint.h"
 #include "canvas/PriScrollbox.h"
+#include "objects/PriGroup.h"
 #include "objects/PriLabel.h"
 #include "objects/PriLine.h"
 #include "objects/PriQRImage.h"
@@ -675,6 +676,121 @@ TEST(ObjectCommands, DoubleClickEditsTheTextAsOneUndoableStep) {
     EXPECT_EQ(back->DataString(), QStringLiteral("春"));
     EXPECT_EQ(back->BltStrings, QStringList{QStringLiteral("春")}) << "what is drawn goes back too";
     EXPECT_EQ(back->Glyphs.size(), 1u);
+}
+
+// The stacking order as the user sees it, back to front: each live object by its left edge.
+std::vector<int> stack(const Desk& d) {
+    std::vector<int> out;
+    TPriData* page = d.canvas->CurrentPage();
+    for (int i = 0; i < page->Count(); ++i)
+        if (!page->At(i)->UndoCheck)
+            out.push_back(page->At(i)->Left);
+    return out;
+}
+
+TEST(Arrangement, RestackingMovesEachSelectedObjectInTurnAndUndoesExactly) {
+    Desk d;
+    std::vector<TPriBase*> o;
+    for (int x : {10, 20, 30, 40, 50})
+        o.push_back(d.add({x, 10, 5, 5}));
+    using V = std::vector<int>;
+    struct Case {
+        const char* name;
+        std::vector<int> selected; // indexes into o, in selection order
+        void (TPriPaint::*command)();
+        V after;
+    };
+    const Case cases[] = {
+        {"to front, the one selected last on top", {1, 3}, &TPriPaint::BringToFront, {10, 30, 50, 20, 40}},
+        {"to back", {3, 1}, &TPriPaint::SendToBack, {20, 40, 10, 30, 50}},
+        {"forward", {0, 2}, &TPriPaint::BringForward, {20, 10, 40, 30, 50}},
+        {"backward", {4, 1}, &TPriPaint::SendBackward, {20, 10, 30, 50, 40}},
+        {"forward from the top stays", {4}, &TPriPaint::BringForward, {10, 20, 30, 40, 50}},
+        {"backward from the bottom stays", {0}, &TPriPaint::SendBackward, {10, 20, 30, 40, 50}},
+    };
+    for (const Case& c : cases) {
+        d.canvas->ClearSelection();
+        for (int k : c.selected)
+            d.canvas->SelectObject(o[static_cast<size_t>(k)]);
+        (d.canvas->*c.command)();
+        EXPECT_EQ(stack(d), c.after) << c.name;
+        // A step of its own is begun even when nothing could move: what came before is
+        // committed.
+        EXPECT_EQ(d.canvas->UndoKind(), 5) << c.name;
+        const bool moved = c.after != V{10, 20, 30, 40, 50};
+        EXPECT_EQ(d.canvas->CanUndo(), moved) << c.name;
+        if (!moved)
+            continue;
+        d.canvas->Undo();
+        EXPECT_EQ(stack(d), (V{10, 20, 30, 40, 50})) << c.name;
+        d.canvas->Undo(); // redo
+        EXPECT_EQ(stack(d), c.after) << c.name;
+        d.canvas->Undo();
+        d.canvas->CommitUndo();
+    }
+
+    // Locked objects keep their place.
+    o[0]->LockCheck = true;
+    d.canvas->ClearSelection();
+    d.canvas->SelectObject(o[0]);
+    d.canvas->SelectObject(o[1]);
+    d.canvas->BringToFront();
+    EXPECT_EQ(stack(d), (V{10, 30, 40, 50, 20}));
+}
+
+TEST(Arrangement, GroupAndUngroupFromTheMenuKeepTheStackingOrder) {
+    MessageCatcher messages;
+    Desk d;
+    // Shapes offer no arrangement menu; a label in the middle does.
+    std::vector<TPriBase*> o;
+    for (int x : {10, 60, 110, 160, 210})
+        o.push_back(x == 110 ? static_cast<TPriBase*>(d.add<TPriLabel>({x, 10, 40, 40})) : d.add({x, 10, 40, 40}));
+    using V = std::vector<int>;
+
+    // Nothing selected: the group cannot be made.
+    d.canvas->GroupSelection();
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("グループ追加失敗")});
+    EXPECT_EQ(stack(d), (V{10, 60, 110, 160, 210}));
+
+    // Three objects from the middle of the stack become one group on top, selected.
+    d.click({130, 30});
+    d.click({80, 30}, Qt::ShiftModifier);
+    d.click({180, 30}, Qt::ShiftModifier);
+    itemOf(d.canvas->ContextMenuFor(o[2]), QStringLiteral("グループ化"))->trigger();
+    ASSERT_EQ(stack(d), (V{10, 210, 60}));
+    auto* group = dynamic_cast<TPriGroup*>(d.canvas->CurrentPage()->At(2));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(d.selection(), Sel{group});
+    EXPECT_EQ(group->GroupList().size(), 3u);
+    EXPECT_EQ(group->Width, 200 - 60);
+    // It moves as one.
+    d.drag({130, 30}, {130, 130});
+    EXPECT_EQ(o[1]->Top, 110);
+    EXPECT_EQ(o[3]->Top, 110);
+    d.canvas->Undo();
+    EXPECT_EQ(o[3]->Top, 10);
+
+    // Ungrouping puts the members right above the group's place, first member lowest,
+    // and selects them all; undo makes the group again.
+    d.canvas->ClearSelection();
+    d.click({130, 30});
+    ASSERT_EQ(d.canvas->CurrentObject, group);
+    itemOf(d.canvas->ContextMenuFor(group), QStringLiteral("グループ解除"))->trigger();
+    EXPECT_EQ(stack(d), (V{10, 210, 110, 60, 160})) << "members in selection order above the group's place";
+    EXPECT_EQ(d.selection().size(), 3u);
+    for (TPriBase* s : d.selection())
+        EXPECT_FALSE(s->UndoCheck);
+    d.canvas->Undo();
+    EXPECT_EQ(stack(d), (V{10, 210, 60}));
+    d.canvas->Undo(); // redo
+    d.canvas->CommitUndo(); // the hidden group is freed with its members detached
+    EXPECT_EQ(d.canvas->CurrentPage()->Count(), 5);
+    EXPECT_EQ(stack(d), (V{10, 210, 110, 60, 160}));
+
+    // Ungroup on anything else does nothing.
+    d.canvas->CurrentObject = o[0];
+    d.canvas->Ungroup();
+    EXPECT_FALSE(d.canvas->CanUndo());
 }
 
 } // namespace
