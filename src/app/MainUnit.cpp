@@ -7,6 +7,7 @@
 #include "canvas/UserMessages.h"
 #include "objects/PriColor.h"
 #include "objects/PriImage.h"
+#include "objects/PriLabel.h"
 #include "outside/CompanionCalls.h"
 
 #include <QApplication>
@@ -116,8 +117,10 @@ void TPrintMainForm::BuildWindow() {
     BuildFileMenu();
     BuildEditMenu();
     BuildViewMenu();
-    if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar_Add")))
+    if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar_Add"))) {
         BuildFileButtons(bar);
+        BuildFontBoxes(bar);
+    }
     UpdateEditActions();
 }
 
@@ -467,6 +470,15 @@ void TPrintMainForm::CanvasMouseMoved(QPoint view) {
 
 void TPrintMainForm::CanvasSelectionReported(TPriBase* first) {
     UpdateEditActions();
+    // The boxes follow the first selected text object, wherever it stands in the selection.
+    const TPriBase* text = nullptr;
+    if (mCanvas)
+        for (const TPriBase* o : mCanvas->Selection())
+            if (dynamic_cast<const TPriLabel*>(o) && !o->UndoCheck) {
+                text = o;
+                break;
+            }
+    UpdateFontBoxes(text);
     if (first)
         return;
     if (auto* bar = findChild<QStatusBar*>())

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -124,6 +125,10 @@ private:
     void MenuItem_PaperSettingClick();
     void MenuItem_PrintRecordSetClick();
     void AddRecordFilesOfPage();
+    // Font boxes on the tool bar (MainUnitFont.cpp): they show the font of `object` when
+    // it is a text object and rest disabled otherwise.
+    void BuildFontBoxes(QToolBar* bar);
+    void UpdateFontBoxes(const TPriBase* object);
     void SetCaptionFromFile(const QString& path);
     void BuildWindow();
     void BuildViewMenu();
@@ -180,6 +185,10 @@ private:
     QAction* mActionPreview = nullptr;
     QAction* mMenuNameSave = nullptr;
     QMenu* mMenuReLoad = nullptr;
+    QComboBox* mFontName = nullptr;
+    QComboBox* mFontStyle = nullptr;
+    QComboBox* mTextWidth = nullptr;
+    QComboBox* mFontSize = nullptr;
     QMenu* mEditMenu = nullptr;
     QAction* mActionUndo = nullptr;
     QAction* mActionDelete = nullptr;

@@ -19,6 +19,7 @@
 
 class QMenu;
 class TPriQRImage;
+class TPriLabel;
 namespace companion {
 struct QRSetting;
 }
@@ -218,6 +219,14 @@ public:
     void FocusPrevious();
     void FocusNext();
 
+    // Font boxes: every unlocked selected label, field and turned label takes the face,
+    // the size in points, the style (0 regular, 1 bold, 2 italic, 3 both) or, turned labels
+    // only, the width ratio, and is laid out again; one undoable step; the caller redraws.
+    void SetFontName(const QString& name);
+    void SetFontSize(int points);
+    void SetFontStyle(int style);
+    void SetTextWidth(double ratio);
+
     // --- stacking order and groups (PriPaintArrange.cpp) ---
     // Each unlocked selected object in turn, in selection order: to the top, one up, to
     // the bottom, one down. One undoable step even when nothing could move.
@@ -321,6 +330,8 @@ private:
     void RunMenuCommand(int command);
     enum TStackMove : std::uint8_t { smToFront, smForward, smToBack, smBackward };
     void Restack(TStackMove move);
+    // `change` returns whether the object must be laid out again.
+    void ChangeTextObjects(const std::function<bool(TPriLabel&)>& change);
     std::map<int, QMenu*> mKindMenus;
     QMenu* mUnlockMenu = nullptr;
     // Shared helpers of the gestures.

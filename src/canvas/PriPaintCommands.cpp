@@ -1,5 +1,8 @@
 #include "canvas/PriPaint.h"
 
+#include "objects/PriEffectLabel.h"
+#include "objects/PriLabel.h"
+
 #include <QPlainTextEdit>
 
 // The selection commands the main window's edit menu and keys run on the canvas. Their
@@ -8,6 +11,7 @@
 
 namespace {
 constexpr std::uint8_t kUndoDelete = 1;
+constexpr std::uint8_t kUndoProperty = 9;
 } // namespace
 
 void TPriPaint::DeleteSelection() {
@@ -97,4 +101,63 @@ void TPriPaint::MoveFocus(int step) {
     CurrentObject = chosen;
     SelectCheck = mnSearchOn;
     Redraw(true, true);
+}
+
+// Font boxes of the main window: each command changes every unlocked selected label,
+// field and turned label as one undoable step; the window redraws.
+void TPriPaint::ChangeTextObjects(const std::function<bool(TPriLabel&)>& change) {
+    bool begun = false;
+    for (TPriBase* o : mSelection) {
+        auto* label = dynamic_cast<TPriLabel*>(o);
+        if (!label || label->LockCheck || label->UndoCheck)
+            continue;
+        if (!begun) {
+            CommitUndo();
+            begun = true;
+        }
+        TakeSnapshot(kUndoProperty, label);
+        if (change(*label))
+            label->RelayoutText(ScreenPixelsPerInch());
+    }
+    if (begun)
+        SetUndoKind(kUndoProperty);
+}
+
+void TPriPaint::SetFontName(const QString& name) {
+    if (name.isEmpty())
+        return;
+    ChangeTextObjects([&name](TPriLabel& l) {
+        l.FontName = name;
+        return true;
+    });
+}
+
+void TPriPaint::SetFontSize(int points) {
+    if (points <= 0)
+        return;
+    ChangeTextObjects([points](TPriLabel& l) {
+        l.SameFSize = points;
+        return true;
+    });
+}
+
+void TPriPaint::SetFontStyle(int style) {
+    if (style < 0 || style > 3)
+        return;
+    ChangeTextObjects([style](TPriLabel& l) {
+        l.FontStyle = static_cast<TFontStyles>((style & 1 ? fsBold : 0) | (style & 2 ? fsItalic : 0));
+        return true;
+    });
+}
+
+void TPriPaint::SetTextWidth(double ratio) {
+    if (!(ratio > 0))
+        return;
+    ChangeTextObjects([ratio](TPriLabel& l) {
+        auto* effect = dynamic_cast<TPriEffectLabel*>(&l);
+        if (!effect)
+            return false;
+        effect->dWidth = ratio;
+        return true;
+    });
 }

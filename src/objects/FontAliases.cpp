@@ -1,5 +1,8 @@
 #include "objects/FontAliases.h"
 
+#include <QFontDatabase>
+#include <QStringList>
+
 #include <fontconfig/fontconfig.h>
 
 #include <string>
@@ -39,4 +42,26 @@ bool InstallFontAliases() {
     FcConfig* config = FcConfigGetCurrent();
     installed = FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) == FcTrue;
     return installed;
+}
+
+QStringList FontNames(bool sorted) {
+    QStringList windows;
+    for (const Alias& a : kAliases) {
+        const QString face = QString::fromUtf8(a.face);
+        // The full-width spellings are the ones Japanese templates carry.
+        if (face.startsWith(QStringLiteral("ＭＳ")))
+            windows << face;
+    }
+    QStringList system;
+    for (const QString& family : QFontDatabase::families()) {
+        if (family.startsWith(QLatin1Char('@')) || family.startsWith(QLatin1Char('.')) || !QFontDatabase::isScalable(family)
+            || QFontDatabase::isPrivateFamily(family) || windows.contains(family) || system.contains(family))
+            continue;
+        system << family;
+    }
+    if (sorted) {
+        windows.sort();
+        system.sort();
+    }
+    return windows + system;
 }

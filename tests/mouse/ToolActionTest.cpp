@@ -1,8 +1,11 @@
 #include "app/MainUnit.h"
 #include "canvas/PriPaint.h"
+#include "objects/PriLabel.h"
+#include "objects/PriShape.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QMouseEvent>
 
@@ -90,6 +93,68 @@ TEST(ToolActions, EditActionsFollowTheCanvas) {
     EXPECT_TRUE(canvas->CurrentPage()->At(0)->UndoCheck);
     EXPECT_FALSE(del->isEnabled());
     EXPECT_FALSE(all->isEnabled()) << "nothing live is left to select";
+}
+
+TEST(ToolActions, FontBoxesFollowTheFirstTextObjectAndSetTheFontOfAll) {
+    MessageCatcher messages;
+    TPrintMainForm window;
+    ASSERT_TRUE(window.FormCreate({}));
+    TPriPaint* canvas = window.Canvas();
+    auto* name = window.findChild<QComboBox*>(QStringLiteral("ComboBox_FontName"));
+    auto* size = window.findChild<QComboBox*>(QStringLiteral("ComboBox_FontSize"));
+    auto* style = window.findChild<QComboBox*>(QStringLiteral("ComboBox_FontStyle"));
+    ASSERT_TRUE(name && size && style);
+    EXPECT_FALSE(name->isEnabled());
+    EXPECT_GE(name->findText(QStringLiteral("ＭＳ 明朝")), 0) << "the faces templates name can be chosen";
+    for (int i = 0; i < name->count(); ++i)
+        EXPECT_FALSE(name->itemText(i).startsWith(QLatin1Char('@')));
+
+    auto label = [canvas](int x, bool locked) {
+        auto* l = static_cast<TPriLabel*>(canvas->CurrentPage()->Append(std::make_unique<TPriLabel>()));
+        l->SetBounds(x, 10, 80, 30);
+        l->ScreenToMm(canvas->PageSize(), 96);
+        l->FontName = QStringLiteral("ＭＳ 明朝");
+        l->SameFSize = 12;
+        l->FontStyle = fsBold;
+        l->LockCheck = locked;
+        l->BackImage = &canvas->DisplayBitmap();
+        l->SetDataString(QStringLiteral("文字"));
+        l->RelayoutText(96);
+        return l;
+    };
+    auto* shape = canvas->CurrentPage()->Append(std::make_unique<TPriShape>());
+    shape->SetBounds(0, 60, 20, 20);
+    TPriLabel* a = label(10, false);
+    TPriLabel* b = label(100, true);
+    canvas->NumberObjects();
+    canvas->SelectObject(shape);
+    canvas->SelectObject(a);
+    canvas->SelectObject(b);
+    canvas->Redraw(true, true);
+    ASSERT_TRUE(name->isEnabled());
+    EXPECT_EQ(name->currentText(), QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(size->currentText(), QStringLiteral("12"));
+    EXPECT_EQ(style->currentIndex(), 1);
+
+    // A choice changes every unlocked text object, laid out again, as one step.
+    const auto glyphWidth = [](const TPriLabel* l) { return l->Glyphs.size() < 2 ? 0 : l->Glyphs[1].X - l->Glyphs[0].X; };
+    const auto before = glyphWidth(a);
+    emit size->activated(size->findText(QStringLiteral("24")));
+    EXPECT_EQ(a->SameFSize, 24);
+    EXPECT_GT(glyphWidth(a), before);
+    EXPECT_EQ(b->SameFSize, 12) << "locked";
+    emit style->activated(2);
+    EXPECT_EQ(a->FontStyle, fsItalic);
+    emit name->activated(name->findText(QStringLiteral("ＭＳ Ｐゴシック")));
+    EXPECT_EQ(a->FontName, QStringLiteral("ＭＳ Ｐゴシック"));
+    canvas->Undo();
+    auto* back = static_cast<TPriLabel*>(canvas->CurrentPage()->At(1));
+    EXPECT_EQ(back->FontName, QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(back->FontStyle, fsItalic) << "each choice is its own step";
+
+    canvas->ClearSelection();
+    canvas->Redraw(true, true);
+    EXPECT_FALSE(name->isEnabled() || size->isEnabled() || style->isEnabled());
 }
 
 } // namespace

@@ -1,0 +1,110 @@
+#include "app/MainUnit.h"
+
+#include "canvas/PriPaint.h"
+#include "objects/FontAliases.h"
+#include "objects/PriEffectLabel.h"
+#include "objects/PriLabel.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QToolBar>
+
+#include <cmath>
+
+// The font boxes of the tool bar: they show the font of the first selected text object
+// and set the font of every selected one.
+
+namespace {
+
+// Width ratios of turned text, in the order the width box lists them.
+constexpr double kWidthRatios[] = {3.0, 2.0, 1.5, 1.2, 1.0, 0.9, 0.8, 0.7, 0.5, 0.4};
+const char* const kFontSizes[] = {"6",  "7",  "8",  "9",  "10", "11", "12", "14", "16",
+                                  "18", "20", "22", "24", "28", "36", "48", "72"};
+
+QComboBox* box(QWidget* parent, const char* name, int width) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(false);
+    c->setFocusPolicy(Qt::NoFocus); // the keyboard stays with the canvas
+    c->setMinimumWidth(width);
+    c->setEnabled(false);
+    return c;
+}
+
+} // namespace
+
+void TPrintMainForm::BuildFontBoxes(QToolBar* bar) {
+    auto* imageChange = new QAction(QStringLiteral("画像変更"), this);
+    imageChange->setObjectName(QStringLiteral("ToolButton_ImageChange"));
+    imageChange->setEnabled(false); // a picture is replaced once the image commands exist
+    bar->addSeparator();
+    bar->addAction(imageChange);
+    bar->addSeparator();
+
+    mFontName = box(bar, "ComboBox_FontName", 114);
+    mFontName->addItems(FontNames(false));
+    // Japanese face names are long; the list opens wide enough to read them.
+    mFontName->view()->setMinimumWidth(220);
+    mFontStyle = box(bar, "ComboBox_FontStyle", 78);
+    mFontStyle->addItems({QStringLiteral("標準"), QStringLiteral("太字"), QStringLiteral("斜体"),
+                          QStringLiteral("太字 斜体")});
+    mTextWidth = box(bar, "ComboBox_TextWidth", 78);
+    for (double r : kWidthRatios)
+        mTextWidth->addItem(QString::number(std::lround(r * 100)) + QStringLiteral("%"));
+    mFontSize = box(bar, "ComboBox_FontSize", 59);
+    for (const char* s : kFontSizes)
+        mFontSize->addItem(QString::fromLatin1(s));
+    bar->addWidget(mFontName);
+    bar->addWidget(mFontStyle);
+    bar->addWidget(mTextWidth)->setVisible(false);
+    bar->addWidget(mFontSize);
+
+    // Only a choice the user makes changes objects; UpdateFontBoxes moves the boxes quietly.
+    connect(mFontName, &QComboBox::activated, this, [this](int i) {
+        if (!mCanvas || i < 0)
+            return;
+        mCanvas->SetFontName(mFontName->itemText(i));
+        mCanvas->Redraw(true, true);
+    });
+    connect(mFontSize, &QComboBox::activated, this, [this](int i) {
+        if (!mCanvas || i < 0)
+            return;
+        mCanvas->SetFontSize(mFontSize->itemText(i).toInt());
+        mCanvas->Redraw(true, true);
+    });
+    connect(mFontStyle, &QComboBox::activated, this, [this](int i) {
+        if (!mCanvas || i < 0)
+            return;
+        mCanvas->SetFontStyle(i);
+        mCanvas->Redraw(true, true);
+    });
+    connect(mTextWidth, &QComboBox::activated, this, [this](int i) {
+        if (!mCanvas || i < 0)
+            return;
+        QString text = mTextWidth->itemText(i);
+        text.chop(1);
+        mCanvas->SetTextWidth(text.toInt() / 100.0);
+        mCanvas->Redraw(true, true);
+    });
+}
+
+void TPrintMainForm::UpdateFontBoxes(const TPriBase* object) {
+    const auto* label = dynamic_cast<const TPriLabel*>(object);
+    for (QComboBox* c : {mFontName, mFontSize, mFontStyle})
+        c->setEnabled(label != nullptr);
+    mTextWidth->setEnabled(false);
+    if (!label)
+        return;
+    if (const int i = mFontName->findText(label->FontName); i >= 0)
+        mFontName->setCurrentIndex(i);
+    if (const int i = mFontSize->findText(QString::number(label->SameFSize)); i >= 0)
+        mFontSize->setCurrentIndex(i);
+    const int style = label->FontStyle & (fsBold | fsItalic);
+    mFontStyle->setCurrentIndex(style == 0 ? 0 : style == fsBold ? 1 : style == fsItalic ? 2 : 3);
+    if (const auto* effect = dynamic_cast<const TPriEffectLabel*>(label)) {
+        for (int i = 0; i < int(std::size(kWidthRatios)); ++i)
+            if (std::abs(effect->dWidth - kWidthRatios[i]) < 1e-9)
+                mTextWidth->setCurrentIndex(i);
+    }
+}
