@@ -107,6 +107,8 @@ struct RecordCase {
     std::vector<Group> groups;
 };
 
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
 class RecordFileCases : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(RecordFileCases, SplitsRowsAndGroupsKeys) {
