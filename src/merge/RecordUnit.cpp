@@ -1,0 +1,335 @@
+#include "merge/RecordUnit.h"
+
+#include "merge/TextRoutines.h"
+#include "store/io/Cp932.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+char separatorFor(const QString& name) { return HasCsvExtension(name) ? ',' : '\t'; }
+
+bool sameBytes(const QByteArray& a, QByteArrayView b) {
+    return a.size() == b.size() && (b.isEmpty() || std::memcmp(a.constData(), b.data(), static_cast<std::size_t>(b.size())) == 0);
+}
+
+// A line's fields as spans of one reused buffer, so a big file costs no allocation per
+// character or per field while it is split.
+struct SplitLine {
+    std::string bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> spans; // offset, length
+
+    void split(const char* p, qsizetype n, char sep) {
+        bytes.clear();
+        spans.clear();
+        std::size_t start = 0;
+        qsizetype i = 0;
+        while (i < n) {
+            const auto b = static_cast<unsigned char>(p[i]);
+            // A lead byte takes its second byte with it only when that byte can be one; a
+            // damaged character must not swallow the separator after it.
+            if (isLeadByte(b) && i + 1 < n && isTrailByte(static_cast<unsigned char>(p[i + 1]))) {
+                bytes.append(p + i, 2);
+                i += 2;
+            } else if (b == '\\' && i + 1 < n && p[i + 1] == sep) {
+                bytes.push_back(sep);
+                i += 2;
+            } else if (p[i] == sep) {
+                spans.emplace_back(start, bytes.size() - start);
+                start = bytes.size();
+                ++i;
+            } else {
+                bytes.push_back(p[i]);
+                ++i;
+            }
+        }
+        spans.emplace_back(start, bytes.size() - start);
+    }
+
+    // The field's bytes after unquoting. A double quote is never the second byte of a
+    // double-byte character, so searching for it byte-wise is safe.
+    QByteArrayView field(std::size_t index) const {
+        QByteArrayView f(bytes.data() + spans[index].first, static_cast<qsizetype>(spans[index].second));
+        if (f.isEmpty() || f.front() != '"')
+            return f;
+        f = f.sliced(1);
+        const qsizetype close = f.indexOf('"');
+        return close < 0 ? f : f.first(close);
+    }
+};
+
+QString decodeField(QByteArrayView f) {
+    for (char c : f) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return cp932::decode(f.data(), f.size());
+    }
+    return QString::fromLatin1(f.data(), f.size());
+}
+
+QString rowField(QByteArrayView f) {
+    QString s = decodeField(f);
+    if (f.contains('\v'))
+        s.replace(QLatin1Char('\v'), QStringLiteral("\r\n"));
+    return s;
+}
+
+// Parses what the numeric filter let through as a 32-bit integer.
+bool parseInt32(const QString& text, std::int64_t& out) {
+    qsizetype i = 0;
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        ++i;
+    if (i >= text.size())
+        return false;
+    std::int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+        if (v > 2147483648LL)
+            return false;
+    }
+    if (negative)
+        v = -v;
+    if (v > 2147483647LL)
+        return false;
+    out = v;
+    return true;
+}
+
+bool parseDecimal(const QString& text, double& out) {
+    const QByteArray latin = text.toLatin1();
+    const char* begin = latin.constData();
+    const char* end = begin + latin.size();
+    bool digit = false;
+    for (const char* p = begin; p != end; ++p)
+        digit = digit || (*p >= '0' && *p <= '9');
+    if (!digit)
+        return false;
+    double v = 0;
+    const auto r = std::from_chars(begin, end, v, std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+QString FormatGeneral(double value) {
+    if (!std::isfinite(value))
+        return {};
+    if (value == 0)
+        return QStringLiteral("0");
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    const std::string sci(buf, r.ptr); // [-]d.dddddddddddddde[+-]xx
+    const std::size_t e = sci.find('e');
+    const bool negative = sci[0] == '-';
+    std::string digits;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
+        if (sci[i] != '.')
+            digits.push_back(sci[i]);
+    }
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const int exponent = std::stoi(sci.substr(e + 1));
+    std::string out = negative ? "-" : "";
+    if (exponent >= 15 || exponent < -4) {
+        out += digits[0];
+        if (digits.size() > 1)
+            out += '.' + digits.substr(1);
+        out += 'E' + std::to_string(exponent);
+    } else if (exponent >= 0) {
+        const auto whole = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= whole) {
+            out += digits + std::string(whole - digits.size(), '0');
+        } else {
+            out += digits.substr(0, whole) + '.' + digits.substr(whole);
+        }
+    } else {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+void TKeyUnit::AddRow(QByteArrayView line, char separator) {
+    SplitLine split;
+    split.split(line.data(), line.size(), separator);
+    QStringList fields;
+    fields.reserve(static_cast<qsizetype>(split.spans.size()));
+    for (std::size_t i = 0; i < split.spans.size(); ++i)
+        fields.append(rowField(split.field(i)));
+    Rows.push_back(std::move(fields));
+}
+
+QString TKeyUnit::GetValue(int row, int column) const {
+    if (row < 0 || row >= RowCount() || column < 0)
+        return {};
+    const QStringList& fields = Rows[static_cast<std::size_t>(row)];
+    return column < fields.size() ? fields.at(column) : QString();
+}
+
+bool TRecordFile::LoadFromFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    return LoadFromBytes(bytes, QFileInfo(path).fileName());
+}
+
+bool TRecordFile::LoadFromBytes(const QByteArray& bytes, const QString& name) {
+    KeyGroups.clear();
+    if (bytes.isEmpty())
+        return false;
+    const char sep = separatorFor(name);
+    SplitLine split;
+    TKeyUnit* group = nullptr;
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    while (start < size) {
+        // CR and LF are never the second byte of a double-byte character, so lines can be
+        // cut byte-wise before any character is looked at.
+        qsizetype end = start;
+        while (end < size && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        const qsizetype next = (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? end + 2 : end + 1;
+        if (end > start) {
+            split.split(data + start, end - start, sep);
+            const QByteArrayView key = split.field(0);
+            if (!group || !sameBytes(group->KeyBytes, key)) {
+                KeyGroups.push_back(std::make_unique<TKeyUnit>(decodeField(key), key.toByteArray()));
+                group = KeyGroups.back().get();
+            }
+            QStringList fields;
+            fields.reserve(static_cast<qsizetype>(split.spans.size()));
+            for (std::size_t i = 0; i < split.spans.size(); ++i)
+                fields.append(rowField(split.field(i)));
+            group->AddRow(std::move(fields));
+        }
+        start = next;
+    }
+    Name = name;
+    return true;
+}
+
+QString TRecordFile::KeyName(int group) const {
+    const TKeyUnit* g = Group(group);
+    return g ? g->Key : QString();
+}
+
+QByteArray TRecordFile::KeyBytes(int group) const {
+    const TKeyUnit* g = Group(group);
+    return g ? g->KeyBytes : QByteArray();
+}
+
+int TRecordFile::IndexOfKey(const QByteArray& key) const {
+    for (std::size_t i = 0; i < KeyGroups.size(); ++i) {
+        if (KeyGroups[i]->KeyBytes == key)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int TRecordFile::IndexOfKey(const QString& key) const {
+    for (std::size_t i = 0; i < KeyGroups.size(); ++i) {
+        if (KeyGroups[i]->Key == key)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int TRecordFile::RowCountOfKey(const QByteArray& key) const {
+    const TKeyUnit* g = Group(IndexOfKey(key));
+    return g ? g->RowCount() : -1;
+}
+
+int TRecordFile::RowCountOfKey(const QString& key) const {
+    const TKeyUnit* g = Group(IndexOfKey(key));
+    return g ? g->RowCount() : -1;
+}
+
+const TKeyUnit* TRecordFile::Group(int group) const {
+    if (group < 0 || group >= KeyCount())
+        return nullptr;
+    return KeyGroups[static_cast<std::size_t>(group)].get();
+}
+
+QString TRecordFile::GetValue(int group, int row, int column) const {
+    const TKeyUnit* g = Group(group);
+    return g ? g->GetValue(row, column) : QString();
+}
+
+QString TRecordFile::GroupTotal(int group, int column) const {
+    const TKeyUnit* g = Group(group);
+    if (!g)
+        return {};
+    // Each value is held to 32 bits; the sum is kept in 64 so that many large values give
+    // their true total rather than a wrapped one.
+    std::int64_t sum = 0;
+    for (int row = 0; row < g->RowCount(); ++row) {
+        const QString value = g->GetValue(row, column);
+        if (value.isEmpty() || !IsNumericText(value))
+            continue;
+        std::int64_t v = 0;
+        if (!parseInt32(value, v))
+            return {};
+        sum += v;
+    }
+    return QString::number(sum);
+}
+
+QString TRecordFile::RangeTotal(int group, int column, int stop, int start) const {
+    const TKeyUnit* g = Group(group);
+    if (!g || start < 0 || start >= stop)
+        return {};
+    const int last = std::min(stop, g->RowCount());
+    double sum = 0;
+    for (int row = start; row < last; ++row) {
+        const QString value = g->GetValue(row, column);
+        if (value.isEmpty() || !IsNumericText(value))
+            continue;
+        double v = 0;
+        if (!parseDecimal(value, v))
+            return {};
+        sum += v;
+    }
+    return FormatGeneral(sum);
+}
+
+bool TRecordUnit::AddFile(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    if (Names.contains(name))
+        return false;
+    auto file = std::make_unique<TRecordFile>();
+    if (!file->LoadFromFile(path))
+        return false;
+    Names.append(file->Name);
+    Files.push_back(std::move(file));
+    return true;
+}
+
+TRecordFile* TRecordUnit::File(int index) const {
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return Files[static_cast<std::size_t>(index)].get();
+}
+
+TRecordFile* TRecordUnit::FindFile(const QString& name) const {
+    const qsizetype i = Names.indexOf(name);
+    return i < 0 ? nullptr : Files[static_cast<std::size_t>(i)].get();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// Consecutive rows of a record file that share one key. Field 0 of every row is the key
+// column.
+class TKeyUnit {
+public:
+    TKeyUnit() = default;
+    TKeyUnit(QString key, QByteArray keyBytes) : Key(std::move(key)), KeyBytes(std::move(keyBytes)) {}
+
+    // Splits one line of code page 932 bytes into fields (see TRecordFile) and appends it.
+    void AddRow(QByteArrayView line, char separator);
+    void AddRow(QStringList fields) { Rows.push_back(std::move(fields)); }
+
+    int RowCount() const { return static_cast<int>(Rows.size()); }
+    // Empty when `row` or `column` is out of range.
+    QString GetValue(int row, int column) const;
+
+    QString Key;         // decoded, for showing
+    QByteArray KeyBytes; // the bytes as in the file; groups are told apart by these
+    std::vector<QStringList> Rows;
+};
+
+// One record file: rows of fields, one row per non-empty line, grouped by key.
+//
+// Lines end at CR LF, LF or CR. Fields are separated by "," in a file whose extension is
+// ".CSV" in any case and by TAB otherwise. A backslash before a separator makes the
+// separator part of the field; a double-byte character is never taken apart, so its second
+// byte is never a backslash. A field that begins with a double quote keeps only what lies
+// between that quote and the next one. In row fields a vertical tab (11) becomes CR LF; the
+// key keeps it.
+class TRecordFile {
+public:
+    // False when the file cannot be read or is empty; a file of empty lines loads with no
+    // groups. Never throws, whatever the bytes.
+    bool LoadFromFile(const QString& path);
+    // The same over bytes already in memory; `name` decides the separator.
+    bool LoadFromBytes(const QByteArray& bytes, const QString& name);
+
+    int KeyCount() const { return static_cast<int>(KeyGroups.size()); }
+    // Empty when `group` is out of range.
+    QString KeyName(int group) const;
+    QByteArray KeyBytes(int group) const;
+    // The first group whose key has exactly these bytes; -1 when there is none.
+    int IndexOfKey(const QByteArray& key) const;
+    // The first group whose decoded key equals `key`. Two different byte keys can decode to
+    // the same text (damaged bytes, duplicate code points), so matching one file's groups
+    // against another's should go by KeyBytes.
+    int IndexOfKey(const QString& key) const;
+    // RowCount of the first group with that key; -1 when there is none.
+    int RowCountOfKey(const QByteArray& key) const;
+    int RowCountOfKey(const QString& key) const;
+    // nullptr when `group` is out of range.
+    const TKeyUnit* Group(int group) const;
+
+    // Empty when any index is out of range.
+    QString GetValue(int group, int row, int column) const;
+    // Sum of the column's values over the group's rows, in decimal. Values that are empty or
+    // hold anything but 0-9, "-" and "." are passed over; the others must each be a 32-bit
+    // integer, else the total is empty. The sum itself is exact (64-bit), never wrapped.
+    // Empty when `group` is out of range.
+    QString GroupTotal(int group, int column) const;
+    // Sum of the column's values over rows start .. min(stop, RowCount) - 1 as decimal
+    // numbers, in the general format (15 significant digits, no trailing zeros; "0" for no
+    // values). Empty when `group` is out of range, start < 0, start >= stop, or a value that
+    // passes the filter above is not a number.
+    QString RangeTotal(int group, int column, int stop, int start) const;
+
+    std::vector<std::unique_ptr<TKeyUnit>> KeyGroups;
+    QString Name; // file name without folder
+};
+
+// The record files loaded while the program runs. `Names[i]` is the name of `Files[i]`;
+// a name is loaded once: adding it again (even from another folder) is refused.
+class TRecordUnit {
+public:
+    // False when a file of that name is already loaded or the file does not load.
+    bool AddFile(const QString& path);
+    int Count() const { return static_cast<int>(Files.size()); }
+    // nullptr when out of range or not found.
+    TRecordFile* File(int index) const;
+    TRecordFile* FindFile(const QString& name) const;
+
+    std::vector<std::unique_ptr<TRecordFile>> Files;
+    QStringList Names;
+};
+
+// Formats like the general floating format: up to 15 significant digits, no trailing zeros,
+// fixed notation from 1E-4 to below 1E15 and "1.5E20" / "1E-5" style outside.
+QString FormatGeneral(double value);
