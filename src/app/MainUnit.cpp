@@ -5,6 +5,8 @@
 #include "canvas/PriRuler.h"
 #include "canvas/PriScrollbox.h"
 #include "canvas/UserMessages.h"
+#include "merge/FieldUnit.h"
+#include "merge/RecordUnit.h"
 #include "objects/PriColor.h"
 #include "objects/PriImage.h"
 #include "objects/PriLabel.h"
@@ -56,6 +58,11 @@ TPrintMainForm::~TPrintMainForm() {
     // The settings file is written here once it exists; the canvas and the pictures go
     // with the window's children and members.
     mBusy = true;
+    // The units go before the children; the canvas must not keep pointing at them.
+    if (mCanvas) {
+        mCanvas->FieldUnit = nullptr;
+        mCanvas->RecordUnit = nullptr;
+    }
 }
 
 QString TPrintMainForm::ProgramFolder() {
@@ -177,8 +184,15 @@ void TPrintMainForm::AssignWizardImages() {
     }
 }
 
-void TPrintMainForm::CreateUnits(bool) {
-    // Field definitions and record data are loaded here once their readers exist.
+void TPrintMainForm::CreateUnits(bool loadFieldFolder) {
+    mFieldUnit = std::make_unique<TFieldUnit>();
+    if (loadFieldFolder)
+        mFieldUnit->LoadFolder(join(mExeFolder, QStringLiteral("fieldfile")));
+    mRecordUnit = std::make_unique<TRecordUnit>();
+    if (mCanvas) {
+        mCanvas->FieldUnit = mFieldUnit.get();
+        mCanvas->RecordUnit = mRecordUnit.get();
+    }
 }
 
 void TPrintMainForm::PlaceOnWorkArea() {
@@ -286,6 +300,11 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
         mCanvas->deleteLater();
     }
     mCanvas = canvas;
+    if (!mFieldUnit || !mRecordUnit)
+        CreateUnits(false);
+    canvas->FieldUnit = mFieldUnit.get();
+    canvas->RecordUnit = mRecordUnit.get();
+    AddRecordFilesOfPage();
     connect(canvas, &TPriPaint::MousePositionChanged, this, &TPrintMainForm::CanvasMouseMoved);
     connect(canvas, &TPriPaint::SelectionReported, this, &TPrintMainForm::CanvasSelectionReported);
     connect(canvas, &TPriPaint::ToolFinished, this, &TPrintMainForm::ResetToolButtons);
@@ -519,8 +538,12 @@ bool TPrintMainForm::ParseStartCommand(const QString& argument) {
     QChar code = cmd.Code;
     const bool inputMode = code == QLatin1Char('6') || code == QLatin1Char('7');
     if (!inputMode) {
-        // Record and field files of the command are added here once their readers exist.
         CreateUnits(false);
+        for (const QString& name : {cmd.RecordFile1, cmd.RecordFile2})
+            AddRecordFile(name);
+        for (const QString& name : {cmd.FieldFile1, cmd.FieldFile2})
+            if (IsPlainFileName(name))
+                mFieldUnit->AddFile(join(join(mExeFolder, QStringLiteral("fieldfile")), name));
     }
     const QString inFolder = join(join(mExeFolder, cmd.Folder), cmd.Template);
     if (code == QLatin1Char('2') && QFileInfo(inFolder).isFile())

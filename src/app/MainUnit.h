@@ -20,6 +20,8 @@ class TPriPaint;
 class TPriRuler;
 class TPriScrollbox;
 class TStartCommand;
+class TFieldUnit;
+class TRecordUnit;
 
 // The main window: start-up, the resources loaded before anything is shown, the start
 // command of a companion program, hand-over from a second start and file drops.
@@ -97,6 +99,8 @@ public:
     QString DocumentsFolder() const { return mDocumentsFolder; }
     QString TemplateName() const { return mTemplateName; }
     const QStringList& RecentFiles() const { return mRecentFiles; }
+    TFieldUnit* FieldUnit() const { return mFieldUnit.get(); }
+    TRecordUnit* RecordUnit() const { return mRecordUnit.get(); }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -125,6 +129,8 @@ private:
     void MenuItem_PaperSettingClick();
     void MenuItem_PrintRecordSetClick();
     void AddRecordFilesOfPage();
+    // Loads a record file of the record folder by its name once; other names are passed over.
+    void AddRecordFile(const QString& name);
     // Font boxes on the tool bar (MainUnitFont.cpp): they show the font of `object` when
     // it is a text object and rest disabled otherwise.
     void BuildFontBoxes(QToolBar* bar);
@@ -171,6 +177,8 @@ private:
     QString mTemplateName = QStringLiteral("a.tda");
     QStringList mRecentFiles; // oldest first
     bool mUserSaved = false;
+    std::unique_ptr<TFieldUnit> mFieldUnit;
+    std::unique_ptr<TRecordUnit> mRecordUnit;
     int mCategory = 14;
 
     TPriScrollbox* mScrollBoxMain = nullptr;

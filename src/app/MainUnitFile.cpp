@@ -3,6 +3,7 @@
 #include "app/SmallDialogs.h"
 #include "canvas/PriPaint.h"
 #include "canvas/UserMessages.h"
+#include "merge/RecordUnit.h"
 #include "outside/CompanionCalls.h"
 
 #include <QAction>
@@ -160,7 +161,6 @@ bool TPrintMainForm::OpenTemplate(const QString& path) {
     // Opening a template chooses it, so Save acts on it as on one chosen in the wizard.
     mTemplateName = path;
     mUserSaved = false;
-    AddRecordFilesOfPage();
     return true;
 }
 
@@ -286,6 +286,18 @@ void TPrintMainForm::MenuItem_PrintRecordSetClick() {
     mCanvas->SetPrintType(setting.PrintType);
 }
 
+void TPrintMainForm::AddRecordFile(const QString& name) {
+    // Names come from templates and other programs: they stay inside the record folder.
+    if (!mRecordUnit || !IsPlainFileName(name))
+        return;
+    const QString path = join(join(mExeFolder, QStringLiteral("recordfile")), name);
+    if (QFileInfo(path).isFile())
+        mRecordUnit->AddFile(path);
+}
+
 void TPrintMainForm::AddRecordFilesOfPage() {
-    // Record files are read here once their reader exists.
+    if (!mCanvas)
+        return;
+    AddRecordFile(mCanvas->GetRecordFile1());
+    AddRecordFile(mCanvas->GetRecordFile2());
 }

@@ -1,5 +1,7 @@
 #include "canvas/PriPaint.h"
 
+#include "merge/FieldUnit.h"
+
 #include "canvas/UserMessages.h"
 #include "objects/PriImage.h"
 #include "objects/PriLabel.h"
@@ -184,8 +186,19 @@ void TPriPaint::TakeQRSetting(TPriQRImage& qr, const companion::QRSetting& setti
 
 // The kinds below get their set-up dialogs with their own objects' editing; until then
 // their tools create nothing.
-bool TPriPaint::AddField(const TRect&) { return false; }
-bool TPriPaint::AddPortal(const TRect&) { return false; }
+// Without field definitions there is nothing to choose from: message 28 instead of the
+// dialog. The dialogs themselves join with the field and portal objects.
+bool TPriPaint::AddField(const TRect&) {
+    if (!FieldUnit || FieldUnit->Files.empty())
+        ui::ShowMessage(this, messageText(OutMess, 28));
+    return false;
+}
+
+bool TPriPaint::AddPortal(const TRect&) {
+    if (!FieldUnit || FieldUnit->Files.empty())
+        ui::ShowMessage(this, messageText(OutMess, 28));
+    return false;
+}
 bool TPriPaint::AddCalendar(const TRect&) { return false; }
 bool TPriPaint::AddEffectLabel(const TRect&) { return false; }
 bool TPriPaint::AddTable(const TRect&, int) { return false; }

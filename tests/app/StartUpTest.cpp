@@ -1,6 +1,8 @@
 #include "app/MainUnit.h"
 #include "app/StartCommand.h"
 #include "canvas/PriPaint.h"
+#include "merge/FieldUnit.h"
+#include "merge/RecordUnit.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -153,6 +155,72 @@ TEST(StartUp, OneFileThatCannotBeReadEndsWithMessage31) {
     EXPECT_FALSE(s.stays);
     ASSERT_FALSE(messages.shown.isEmpty());
     EXPECT_EQ(messages.shown.last(), QStringLiteral("テンプレートを読み込めませんでした。"));
+}
+
+// A program folder of its own: the shipped settings, and field and record files as given.
+struct Home {
+    Home() {
+        QDir(dir.path()).mkpath(QStringLiteral("settings"));
+        for (const char* f : {"settings/outmessage.txt", "settings/stImage.ims"})
+            QFile::copy(testing_support::exeDir() + QLatin1Char('/') + QString::fromLatin1(f),
+                        dir.filePath(QString::fromLatin1(f)));
+        qputenv("SORVELA_HOME", dir.path().toLocal8Bit());
+    }
+    ~Home() { qputenv("SORVELA_HOME", testing_support::exeDir().toLocal8Bit()); }
+    void put(const QString& name, const QByteArray& bytes) {
+        QDir(dir.path()).mkpath(QFileInfo(dir.filePath(name)).path());
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+    QTemporaryDir dir;
+};
+
+TEST(StartUp, FieldAndRecordFilesComeFromTheProgramFolderOnly) {
+    Home home;
+    {
+        // No field definitions: the field tool says so instead of asking for a field.
+        MessageCatcher messages;
+        Start s({});
+        ASSERT_TRUE(s.stays);
+        EXPECT_TRUE(s.window.FieldUnit()->Names.isEmpty());
+        s.window.Canvas()->AddField({0, 0, 10, 10});
+        EXPECT_EQ(messages.shown, QStringList{s.window.Messages().GetMessage(28)});
+    }
+    home.put(QStringLiteral("fieldfile/a.csv"), "name\r\n");
+    home.put(QStringLiteral("fieldfile/b.CSV"), "key\r\nname\r\n");
+    home.put(QStringLiteral("fieldfile/c.txt"), "x\r\n");
+    home.put(QStringLiteral("recordfile/r1.csv"), "A,1\r\nA,2\r\n");
+    home.put(QStringLiteral("recordfile/r3.csv"), "B,3\r\n");
+    home.put(QStringLiteral("r2.csv"), "secret\r\n");
+    const QString tda = home.dir.filePath(QStringLiteral("t.tda"));
+    {
+        MessageCatcher messages;
+        TPriPaint paint;
+        paint.PrintPaper = testing_support::SingleLabelPaper(1000, 800);
+        const QPoint size = TPriPaint::PageSizeFor(paint.PrintPaper, 96);
+        paint.SetPageSize(size.x(), size.y());
+        paint.SetRecordFile1(QStringLiteral("r3.csv"));
+        ASSERT_TRUE(paint.SaveTemplate(tda, 0)) << messages.shown.join(QLatin1Char('|')).toStdString();
+    }
+    {
+        MessageCatcher messages;
+        Start s({});
+        EXPECT_EQ(s.window.FieldUnit()->Names, (QStringList{QStringLiteral("a.csv"), QStringLiteral("b.CSV")}));
+        EXPECT_TRUE(s.window.RecordUnit()->Names.isEmpty());
+        ASSERT_TRUE(s.window.OpenTemplate(tda));
+        EXPECT_EQ(s.window.RecordUnit()->Names, QStringList{QStringLiteral("r3.csv")}) << "the page's record file";
+        EXPECT_EQ(s.window.Canvas()->RecordUnit, s.window.RecordUnit());
+    }
+    {
+        // A start command names its files; a name that climbs out of the folder is passed over.
+        MessageCatcher messages;
+        Start s({QStringLiteral("0,,,%1,r1.csv,../r2.csv,b.CSV,../r2.csv,-").arg(tda)});
+        ASSERT_TRUE(s.stays);
+        EXPECT_EQ(s.window.FieldUnit()->Names, QStringList{QStringLiteral("b.CSV")});
+        EXPECT_EQ(s.window.RecordUnit()->Names, (QStringList{QStringLiteral("r1.csv"), QStringLiteral("r3.csv")}));
+        EXPECT_EQ(s.window.RecordUnit()->FindFile(QStringLiteral("r1.csv"))->KeyGroups.front()->RowCount(), 2);
+    }
 }
 
 } // namespace
