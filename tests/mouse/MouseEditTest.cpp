@@ -536,12 +536,15 @@ TEST(MouseCreate, QRCodeTakesTheDialogsSettings) {
 
 TEST(MouseCreate, ToolsWithoutTheirDialogsYetCreateNothing) {
     for (TObjectMode tool : {omField, omPortal, omCarendar, omEffectLabel, omTable}) {
+        MessageCatcher messages;
         Desk d;
         d.canvas->SetObjectMode(tool);
         d.drag({40, 40}, {120, 100});
         EXPECT_EQ(d.canvas->CurrentPage()->Count(), 0);
         EXPECT_EQ(d.canvas->ObjectMode(), omNone);
         EXPECT_EQ(d.toolResets, 1);
+        // Fields and portals need field definitions, and there are none here.
+        EXPECT_EQ(messages.shown.size(), tool == omField || tool == omPortal ? 1 : 0) << int(tool);
     }
 }
 
