@@ -1,3 +1,4 @@
+#include "app/MainUnit.h"
 #include "canvas/PriPaint.h"
 #include "canvas/PriScrollbox.h"
 #include "objects/PriGroup.h"
@@ -10,6 +11,7 @@
 #include "store/io/PriStream.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -475,6 +477,51 @@ TEST(ClipboardPaste, DamagedBlockShowsMessage7AndLeavesThePageAndTheOtherFormats
     auto* label = dynamic_cast<TPriLabel*>(d.page().At(1));
     ASSERT_TRUE(label);
     EXPECT_EQ(label->DataString(), QStringLiteral("残る"));
+}
+
+TEST(ClipboardWindow, EditActionsCarryTheKeysAndFollowSelectionAndClipboard) {
+    MessageCatcher messages;
+    QGuiApplication::clipboard()->clear();
+    TPrintMainForm window;
+    ASSERT_TRUE(window.FormCreate({}));
+    auto action = [&window](const char* name) { return window.findChild<QAction*>(QString::fromLatin1(name)); };
+    QAction* cut = action("Action_Cut");
+    QAction* copy = action("Action_Copy");
+    QAction* paste = action("Action_Paste");
+    ASSERT_TRUE(cut && copy && paste);
+    EXPECT_EQ(cut->text(), QStringLiteral("切り取り"));
+    EXPECT_EQ(copy->text(), QStringLiteral("コピー"));
+    EXPECT_EQ(paste->text(), QStringLiteral("貼り付け"));
+    EXPECT_EQ(cut->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+    EXPECT_EQ(copy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(paste->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+    EXPECT_FALSE(cut->isEnabled());
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_FALSE(paste->isEnabled());
+
+    TPriPaint* canvas = window.Canvas();
+    auto* shape = static_cast<TPriShape*>(canvas->CurrentPage()->Append(std::make_unique<TPriShape>()));
+    shape->SetBounds(10, 10, 30, 30);
+    shape->ScreenToMm(canvas->PageSize(), 96);
+    canvas->NumberObjects();
+    ASSERT_EQ(canvas->BltMode(), bmLayout);
+    const QPoint at = canvas->LayoutToView({20, 20});
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), QPointF(canvas->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &e);
+    }
+    ASSERT_EQ(canvas->Selection().size(), 1u);
+    EXPECT_TRUE(cut->isEnabled());
+    EXPECT_TRUE(copy->isEnabled());
+    copy->trigger();
+    // Filling the clipboard (as any program may) enables paste at once.
+    EXPECT_TRUE(paste->isEnabled());
+    paste->trigger();
+    EXPECT_EQ(canvas->CurrentPage()->Count(), 2);
+    cut->trigger();
+    EXPECT_EQ(canvas->Selection().size(), 0u);
+    EXPECT_FALSE(copy->isEnabled());
 }
 
 } // namespace
