@@ -144,6 +144,9 @@ private:
     void UpdateEditActions();
     void Action1_UndoExecute();
     void Action_DeleteExecute();
+    void Action_CutExecute();
+    void Action_CopyExecute();
+    void Action_PasteExecute();
     void Action_AllSelectExecute();
     void Action_PrevForcusExecute();
     void Action_NextForcusExecute();
@@ -200,6 +203,9 @@ private:
     QMenu* mEditMenu = nullptr;
     QAction* mActionUndo = nullptr;
     QAction* mActionDelete = nullptr;
+    QAction* mActionCut = nullptr;
+    QAction* mActionCopy = nullptr;
+    QAction* mActionPaste = nullptr;
     QAction* mActionAllSelect = nullptr;
     QAction* mActionPrevForcus = nullptr;
     QAction* mActionNextForcus = nullptr;

@@ -3,12 +3,14 @@
 #include "canvas/PriPaint.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 
-// The edit menu and its actions. Undo and delete are not offered in the menu (the menu shows
-// select all and the focus moves); their actions live on the window so that Ctrl+Z and the
-// Delete key work as on any editor.
+// The edit menu and its actions. Undo, the clipboard commands and delete are not offered in
+// the menu (the menu shows select all and the focus moves); their actions live on the window
+// so that Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V and the Delete key work as on any editor.
 
 void TPrintMainForm::BuildEditMenu() {
     mEditMenu = menuBar()->addMenu(QStringLiteral("編集(&E)"));
@@ -26,6 +28,12 @@ void TPrintMainForm::BuildEditMenu() {
     };
     mActionUndo = action("Action1_Undo", QStringLiteral("元に戻す"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                          &TPrintMainForm::Action1_UndoExecute);
+    mActionCut = action("Action_Cut", QStringLiteral("切り取り"), QKeySequence(Qt::CTRL | Qt::Key_X),
+                        &TPrintMainForm::Action_CutExecute);
+    mActionCopy = action("Action_Copy", QStringLiteral("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                         &TPrintMainForm::Action_CopyExecute);
+    mActionPaste = action("Action_Paste", QStringLiteral("貼り付け"), QKeySequence(Qt::CTRL | Qt::Key_V),
+                          &TPrintMainForm::Action_PasteExecute);
     mActionDelete = action("Action_Delete", QStringLiteral("削除"), QKeySequence(Qt::Key_Delete),
                            &TPrintMainForm::Action_DeleteExecute);
     mActionAllSelect = action("Action_AllSelect", QStringLiteral("全て選択"), QKeySequence(Qt::CTRL | Qt::Key_A),
@@ -40,11 +48,13 @@ void TPrintMainForm::BuildEditMenu() {
     mEditMenu->addAction(mActionPrevForcus);
     mEditMenu->addAction(mActionNextForcus);
     connect(mEditMenu, &QMenu::aboutToShow, this, &TPrintMainForm::UpdateEditActions);
+    // Another program may fill the clipboard at any time; Ctrl+V must follow it.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TPrintMainForm::UpdateEditActions);
 }
 
 void TPrintMainForm::UpdateEditActions() {
     TPriPaint* c = mCanvas;
-    bool undo = false, selection = false, all = false;
+    bool undo = false, selection = false, all = false, paste = false;
     QString undoCaption = QStringLiteral("元に戻す");
     if (c && c->BltMode() == bmLayout) {
         undo = c->CanUndo();
@@ -52,13 +62,17 @@ void TPrintMainForm::UpdateEditActions() {
             undoCaption = QStringLiteral("やり直し");
         selection = !c->Selection().empty();
         all = c->HasObjects();
+        paste = TPriPaint::ClipboardHasData();
     } else if (c) {
         undo = c->TextEditorCanUndo();
-        selection = all = c->TextEditorFocused();
+        selection = all = paste = c->TextEditorFocused();
     }
     mActionUndo->setEnabled(undo);
     mActionUndo->setText(undoCaption);
     mActionDelete->setEnabled(selection);
+    mActionCut->setEnabled(selection);
+    mActionCopy->setEnabled(selection);
+    mActionPaste->setEnabled(paste);
     mActionPrevForcus->setEnabled(selection);
     mActionNextForcus->setEnabled(selection);
     mActionAllSelect->setEnabled(all);
@@ -73,6 +87,24 @@ void TPrintMainForm::Action1_UndoExecute() {
 void TPrintMainForm::Action_DeleteExecute() {
     if (mCanvas)
         mCanvas->DeleteSelection();
+    UpdateEditActions();
+}
+
+void TPrintMainForm::Action_CutExecute() {
+    if (mCanvas)
+        mCanvas->Cut();
+    UpdateEditActions();
+}
+
+void TPrintMainForm::Action_CopyExecute() {
+    if (mCanvas)
+        mCanvas->Copy();
+    UpdateEditActions();
+}
+
+void TPrintMainForm::Action_PasteExecute() {
+    if (mCanvas)
+        mCanvas->Paste();
     UpdateEditActions();
 }
 

@@ -240,6 +240,22 @@ public:
     // selected; undoable. Nothing for any other object.
     void Ungroup();
 
+    // --- clipboard (PriPaintClipboard.cpp) ---
+    // The private format objects travel in, as other instances look for it.
+    static QString ClipboardFormat();
+    // Puts the selection (groups with their members) on the clipboard; with `cut` the
+    // unlocked ones then go as one undoable step. False when nothing was written. In input
+    // mode the in-place editor copies or cuts its selected text instead.
+    bool CopySelection(bool cut);
+    bool Copy() { return CopySelection(false); }
+    bool Cut() { return CopySelection(true); }
+    // Places what the clipboard holds at the last press point as one undoable step and
+    // selects it: our objects, plain text as a label, a picture as an image. True when
+    // anything was placed. In input mode the in-place editor pastes instead.
+    bool Paste();
+    // The clipboard offers anything at all.
+    static bool ClipboardHasData();
+
     // --- right-click menus and the object commands (PriPaintMenus.cpp) ---
     // The menu to show for a right press on `object`: its kind's menu, the unlock menu
     // for a locked object, nothing for the empty area. Owned by the canvas.

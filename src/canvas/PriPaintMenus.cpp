@@ -29,6 +29,9 @@ enum TMenuCommand : std::uint8_t {
     mcForward,
     mcToBack,
     mcBackward,
+    mcCut,
+    mcCopy,
+    mcPaste,
 };
 
 struct TMenuItem {
@@ -39,7 +42,7 @@ struct TMenuItem {
 // Item blocks several menus share.
 const std::vector<TMenuItem>& editBlock() {
     static const std::vector<TMenuItem> items = {
-        {"切り取り", mcNone}, {"コピー", mcNone}, {"貼り付け", mcNone}, {"-", mcNone}, {"削除", mcDelete}, {"-", mcNone},
+        {"切り取り", mcCut}, {"コピー", mcCopy}, {"貼り付け", mcPaste}, {"-", mcNone}, {"削除", mcDelete}, {"-", mcNone},
     };
     return items;
 }
@@ -188,9 +191,12 @@ QMenu* TPriPaint::ContextMenuFor(TPriBase* object) {
     }
     // The print item shows the state the command will turn around.
     const auto actions = menu->findChildren<QAction*>();
-    for (QAction* a : actions)
+    for (QAction* a : actions) {
         if (a->data().toInt() == mcPrint)
             a->setChecked(object->PrintCheck);
+        else if (a->data().toInt() == mcPaste)
+            a->setEnabled(ClipboardHasData());
+    }
     return menu;
 }
 
@@ -208,6 +214,9 @@ void TPriPaint::RunMenuCommand(int command) {
     case mcForward: BringForward(); break;
     case mcToBack: SendToBack(); break;
     case mcBackward: SendBackward(); break;
+    case mcCut: Cut(); break;
+    case mcCopy: Copy(); break;
+    case mcPaste: Paste(); break;
     default: break;
     }
     emit CommandStatesChanged();

@@ -656,7 +656,7 @@ TEST(ObjectCommands, MenusFollowTheKindAndTheirCommandsAct) {
     EXPECT_TRUE(d.canvas->CurrentPage()->At(0)->LockCheck);
 
     // Items of parts still to come are shown but cannot be chosen.
-    EXPECT_FALSE(itemOf(menu, QStringLiteral("コピー"))->isEnabled());
+    EXPECT_FALSE(itemOf(menu, QStringLiteral("例文挿入"))->isEnabled());
 }
 
 TEST(ObjectCommands, DoubleClickEditsTheTextAsOneUndoableStep) {
