@@ -124,9 +124,18 @@ void TPrintMainForm::BuildWindow() {
     BuildFileMenu();
     BuildEditMenu();
     BuildViewMenu();
-    if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar_Add"))) {
-        BuildFileButtons(bar);
-        BuildFontBoxes(bar);
+    BuildSettingAndHelpMenus();
+    // The file buttons and font boxes take the first row, the tools the second.
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
+    BuildFileButtons(bar);
+    BuildFontBoxes(bar);
+    if (auto* tools = findChild<QToolBar*>(QStringLiteral("ToolBar_Add"))) {
+        insertToolBar(tools, bar);
+        insertToolBarBreak(tools);
+    } else {
+        addToolBar(Qt::TopToolBarArea, bar);
     }
     UpdateEditActions();
 }

@@ -117,6 +117,7 @@ private:
     void AddRecentFile(const QString& path);
     // File menu and file buttons (MainUnitFile.cpp).
     void BuildFileMenu();
+    void BuildSettingAndHelpMenus();
     void BuildFileButtons(QToolBar* bar);
     void RebuildRecentMenu();
     void Action_NewFileExecute();

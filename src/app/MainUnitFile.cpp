@@ -85,6 +85,14 @@ void TPrintMainForm::BuildFileMenu() {
     connect(recordSet, &QAction::triggered, this, &TPrintMainForm::MenuItem_PrintRecordSetClick);
     connect(paperSet, &QAction::triggered, this, &TPrintMainForm::MenuItem_PaperSettingClick);
     connect(exit, &QAction::triggered, this, &QWidget::close);
+}
+
+void TPrintMainForm::BuildSettingAndHelpMenus() {
+    QMenu* setting = menuBar()->addMenu(QStringLiteral("設定(&S)"));
+    setting->setObjectName(QStringLiteral("T1"));
+    QAction* settings = setting->addAction(QStringLiteral("環境設定"));
+    settings->setObjectName(QStringLiteral("MenuItem_Setting"));
+    settings->setEnabled(false); // the settings dialog joins with the settings file
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->setObjectName(QStringLiteral("herupu1"));
@@ -94,16 +102,14 @@ void TPrintMainForm::BuildFileMenu() {
 }
 
 void TPrintMainForm::BuildFileButtons(QToolBar* bar) {
-    QAction* first = bar->actions().value(0);
     auto* save = new QAction(QStringLiteral("保存"), this);
     save->setObjectName(QStringLiteral("ToolButton_Save"));
     save->setToolTip(QStringLiteral("保存"));
     connect(save, &QAction::triggered, this, &TPrintMainForm::Action_SaveExecute);
-    bar->insertAction(first, save);
-    bar->insertSeparator(first);
-    bar->insertAction(first, mActionPreview);
-    bar->insertAction(first, mActionPrint);
-    bar->insertSeparator(first);
+    bar->addAction(save);
+    bar->addSeparator();
+    bar->addAction(mActionPreview);
+    bar->addAction(mActionPrint);
 }
 
 void TPrintMainForm::RebuildRecentMenu() {

@@ -40,7 +40,11 @@ void TPrintMainForm::BuildFontBoxes(QToolBar* bar) {
     imageChange->setEnabled(false); // a picture is replaced once the image commands exist
     bar->addSeparator();
     bar->addAction(imageChange);
-    bar->addSeparator();
+    // A gap before the boxes, as wide as the tool button it stands for.
+    auto* gap = new QWidget(bar);
+    gap->setObjectName(QStringLiteral("ToolButton3"));
+    gap->setFixedWidth(60);
+    bar->addWidget(gap);
 
     mFontName = box(bar, "ComboBox_FontName", 114);
     mFontName->addItems(FontNames(false));

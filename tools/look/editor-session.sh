@@ -2,7 +2,7 @@
 # Drives the editor under a virtual X display as a user would and leaves a screenshot of
 # every step in OUT (default /tmp/sorvela-look): a new A4 template, a two-line label, a
 # rectangle and a line, then move, resize, undo and redo, delete and undo, a right-click
-# menu and a double-click text edit. Needs Xvfb, xdotool and ImageMagick (install-deps.sh).
+# menu and a double-click text edit, with a font size chosen in the tool bar. Needs Xvfb, xdotool and ImageMagick (install-deps.sh).
 # Positions assume the 1400 x 1000 screen it starts; look at the pictures, not the exit code.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -22,7 +22,7 @@ drag() {
   done
   xdotool mouseup 1; sleep 0.8
 }
-tool() { xdotool mousemove "$1" 31 click 1; sleep 0.3; }
+tool() { xdotool mousemove "$1" 61 click 1; sleep 0.3; }
 
 SORVELA_MESSAGE_LOG="$OUT/messages.log" build/bin/sorvela "2,0,,$OUT/look.tda,,,,,-" >"$OUT/program.log" 2>&1 &
 APP=$!
@@ -32,6 +32,8 @@ xdotool key Return; sleep 2
 tool 80;  drag 480 150 730 230
 xdotool type --delay 20 "秋の音楽会"; xdotool key Return; xdotool type --delay 20 "2026年10月"
 xdotool key Tab space; shot 01-label
+xdotool mousemove 617 32 click 1; sleep 0.5; shot 01b-size-list
+xdotool key --delay 50 Down Down Down Down Down Down Down Return; shot 01c-size-chosen
 tool 399; drag 600 300 800 420; shot 02-rectangle
 tool 703; drag 480 500 900 560; shot 03-line
 drag 700 360 760 408; shot 04-moved
