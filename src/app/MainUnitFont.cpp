@@ -3,6 +3,7 @@
 #include "canvas/PriPaint.h"
 #include "objects/FontAliases.h"
 #include "objects/PriEffectLabel.h"
+#include "objects/PriImage.h"
 #include "objects/PriLabel.h"
 
 #include <QAbstractItemView>
@@ -37,7 +38,15 @@ QComboBox* box(QWidget* parent, const char* name, int width) {
 void TPrintMainForm::BuildFontBoxes(QToolBar* bar) {
     auto* imageChange = new QAction(QStringLiteral("画像変更"), this);
     imageChange->setObjectName(QStringLiteral("ToolButton_ImageChange"));
-    imageChange->setEnabled(false); // a picture is replaced once the image commands exist
+    connect(imageChange, &QAction::triggered, this, [this] {
+        if (!TemplateChosen() || !mCanvas)
+            return;
+        for (TPriBase* o : mCanvas->Selection())
+            if (dynamic_cast<TPriImage*>(o)) {
+                mCanvas->ReplacePicture(o);
+                return;
+            }
+    });
     bar->addSeparator();
     bar->addAction(imageChange);
     // A gap before the boxes, as wide as the tool button it stands for.

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -20,6 +21,7 @@
 class QMenu;
 class TPriQRImage;
 class TPriLabel;
+class TPriImage;
 namespace companion {
 struct QRSetting;
 }
@@ -286,6 +288,21 @@ public:
     using TPictureChooser = std::function<QString(QWidget* parent, const QString& filter, const QString& folder)>;
     static void SetPictureChooser(TPictureChooser chooser);
 
+    // The picture file dialog again for an image: its new picture replaces the old one with
+    // the adjustments reset, as one undoable step; a file that fails says why and changes
+    // nothing. True when the picture was replaced.
+    bool ReplacePicture(TPriBase* object);
+    // Every unlocked selected image takes the opposite of CurrentObject's keep-aspect or
+    // transparency flag, or the key colour, as one undoable step.
+    void ToggleProportional();
+    void ToggleTransparent();
+    void SetTransparentColor(TColor color);
+    // Asks for the key colour of images, starting at `current`; the custom colours go in
+    // and come back. Nothing when cancelled. A colour dialog unless replaced (tests do).
+    using TColorChooser = std::function<std::optional<TColor>(QWidget* parent, TColor current, QStringList& custom)>;
+    static void SetColorChooser(TColorChooser chooser);
+    void ChooseTransparentColor();
+
     // What a double click asks the main window to run on an object.
     enum TEditorCommand : std::uint8_t { ecText, ecFont, ecPenBrush, ecPen, ecRows, ecCalendar, ecTableFormat, ecQR };
 
@@ -348,6 +365,8 @@ private:
     void Restack(TStackMove move);
     // `change` returns whether the object must be laid out again.
     void ChangeTextObjects(const std::function<bool(TPriLabel&)>& change);
+    // Every unlocked selected image through `change` as one undoable step, then a redraw.
+    void ChangeImages(const std::function<void(TPriImage&)>& change);
     std::map<int, QMenu*> mKindMenus;
     QMenu* mUnlockMenu = nullptr;
     // Shared helpers of the gestures.

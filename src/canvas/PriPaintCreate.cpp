@@ -22,6 +22,7 @@
 namespace {
 
 constexpr std::uint8_t kUndoAdd = 8;
+constexpr std::uint8_t kUndoProperty = 9;
 
 const QString& pictureFilter() {
     static const QString filter = QStringLiteral(
@@ -202,3 +203,35 @@ bool TPriPaint::AddPortal(const TRect&) {
 bool TPriPaint::AddCalendar(const TRect&) { return false; }
 bool TPriPaint::AddEffectLabel(const TRect&) { return false; }
 bool TPriPaint::AddTable(const TRect&, int) { return false; }
+
+bool TPriPaint::ReplacePicture(TPriBase* object) {
+    auto* image = dynamic_cast<TPriImage*>(object);
+    if (!image || image->LockCheck || image->UndoCheck)
+        return false;
+    const QString path = pictureChooser()(this, pictureFilter(), programFolder());
+    update();
+    if (path.isEmpty())
+        return false;
+    // A scratch object reads the file, so a picture that fails leaves the old one.
+    TPriImage loaded;
+    try {
+        if (!loaded.LoadImageFile(path)) {
+            ui::ShowMessage(this, messageText(OutMess, 3));
+            return false;
+        }
+    } catch (...) {
+        ui::ShowMessage(this, messageText(OutMess, 4));
+        return false;
+    }
+    CommitUndo();
+    TakeSnapshot(kUndoProperty, image);
+    image->BaseBmp = std::move(loaded.BaseBmp);
+    image->BltBmp = std::move(loaded.BltBmp);
+    image->ImageType = loaded.ImageType;
+    image->SetImagePath(loaded.ImagePath());
+    image->ResetEffects();
+    image->UpdateDisplayBmp();
+    SetUndoKind(kUndoProperty);
+    Redraw(true, true);
+    return true;
+}

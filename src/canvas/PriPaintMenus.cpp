@@ -1,5 +1,6 @@
 #include "canvas/PriPaint.h"
 
+#include "objects/PriImage.h"
 #include "objects/PriLabel.h"
 #include "objects/PriQRImage.h"
 #include "outside/CompanionCalls.h"
@@ -32,6 +33,10 @@ enum TMenuCommand : std::uint8_t {
     mcCut,
     mcCopy,
     mcPaste,
+    mcReplacePicture,
+    mcProportional,
+    mcTransparent,
+    mcTransparentColor,
 };
 
 struct TMenuItem {
@@ -59,8 +64,9 @@ const std::vector<TMenuItem>& arrangementBlock() {
 
 const std::vector<TMenuItem>& imageBlock() {
     static const std::vector<TMenuItem> items = {
-        {">画像処理", mcNone}, {"画像切り取り", mcNone}, {"RGB編集", mcNone},      {"明度編集", mcNone},
-        {"画像回転", mcNone},  {"透過色設定", mcNone},   {"縦横比を保つ", mcNone}, {"透過する", mcNone},
+        {">画像処理", mcNone}, {"画像切り取り", mcNone},           {"RGB編集", mcNone},
+        {"明度編集", mcNone},  {"画像回転", mcNone},               {"透過色設定", mcTransparentColor},
+        {"縦横比を保つ", mcProportional}, {"透過する", mcTransparent},
         {"<", mcNone},
     };
     return items;
@@ -96,7 +102,7 @@ std::vector<TMenuItem> itemsOfKind(int kind) {
         add(arrangementBlock());
         break;
     case OBJECT_IMAGE:
-        one("変更");
+        one("変更", mcReplacePicture);
         add(imageBlock());
         break;
     case OBJECT_FIELD: one("フォント編集"); break;
@@ -162,7 +168,7 @@ QMenu* TPriPaint::BuildMenu(const std::vector<std::pair<QString, int>>& items) {
             QAction* a = menu->addAction(caption);
             a->setData(command);
             a->setEnabled(command != mcNone);
-            if (command == mcPrint)
+            if (command == mcPrint || command == mcProportional || command == mcTransparent)
                 a->setCheckable(true);
             const int c = command;
             connect(a, &QAction::triggered, this, [this, c] { RunMenuCommand(c); });
@@ -189,13 +195,19 @@ QMenu* TPriPaint::ContextMenuFor(TPriBase* object) {
             return nullptr;
         menu = BuildMenu(items);
     }
-    // The print item shows the state the command will turn around.
+    // The flag items show the state the command will turn around.
+    const auto* image = dynamic_cast<const TPriImage*>(object);
     const auto actions = menu->findChildren<QAction*>();
     for (QAction* a : actions) {
-        if (a->data().toInt() == mcPrint)
+        const int command = a->data().toInt();
+        if (command == mcPrint)
             a->setChecked(object->PrintCheck);
-        else if (a->data().toInt() == mcPaste)
+        else if (command == mcPaste)
             a->setEnabled(ClipboardHasData());
+        else if (image && command == mcProportional)
+            a->setChecked(image->Proportional);
+        else if (image && command == mcTransparent)
+            a->setChecked(image->TransParent);
     }
     return menu;
 }
@@ -214,6 +226,10 @@ void TPriPaint::RunMenuCommand(int command) {
     case mcForward: BringForward(); break;
     case mcToBack: SendToBack(); break;
     case mcBackward: SendBackward(); break;
+    case mcReplacePicture: ReplacePicture(CurrentObject); break;
+    case mcProportional: ToggleProportional(); break;
+    case mcTransparent: ToggleTransparent(); break;
+    case mcTransparentColor: ChooseTransparentColor(); break;
     case mcCut: Cut(); break;
     case mcCopy: Copy(); break;
     case mcPaste: Paste(); break;

@@ -1,6 +1,7 @@
 #include "canvas/PriPaint.h"
 #include "canvas/PriScrollbox.h"
 #include "objects/PriGroup.h"
+#include "objects/PriImage.h"
 #include "objects/PriLabel.h"
 #include "objects/PriLine.h"
 #include "objects/PriQRImage.h"
@@ -794,6 +795,95 @@ TEST(Arrangement, GroupAndUngroupFromTheMenuKeepTheStackingOrder) {
     d.canvas->CurrentObject = o[0];
     d.canvas->Ungroup();
     EXPECT_FALSE(d.canvas->CanUndo());
+}
+
+TEST(ImageCommands, ReplaceKeepAspectTransparencyAndKeyColour) {
+    QTemporaryDir dir;
+    auto picture = [&dir](const char* name, QSize size, Qt::GlobalColor colour) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QImage p(size, QImage::Format_RGB32);
+        p.fill(colour);
+        p.save(path);
+        return path;
+    };
+    const QString red = picture("red.png", {8, 6}, Qt::red);
+    const QString blue = picture("blue.png", {4, 4}, Qt::blue);
+    const QString bad = dir.filePath(QStringLiteral("bad.png"));
+    QFile(bad).open(QIODevice::WriteOnly);
+    QString chosen = red;
+    TPriPaint::SetPictureChooser([&chosen](QWidget*, const QString&, const QString&) { return chosen; });
+
+    MessageCatcher messages;
+    Desk d;
+    d.canvas->SetObjectMode(omImage);
+    d.drag({40, 40}, {120, 100});
+    d.canvas->SetObjectMode(omImage);
+    d.drag({140, 40}, {220, 100});
+    d.canvas->SetObjectMode(omImage);
+    d.drag({240, 40}, {300, 100});
+    ASSERT_EQ(d.canvas->CurrentPage()->Count(), 3);
+    auto* a = dynamic_cast<TPriImage*>(d.canvas->CurrentPage()->At(0));
+    auto* b = dynamic_cast<TPriImage*>(d.canvas->CurrentPage()->At(1));
+    auto* locked = dynamic_cast<TPriImage*>(d.canvas->CurrentPage()->At(2));
+    ASSERT_TRUE(a && b && locked);
+    locked->LockCheck = true;
+
+    // A new picture for the clicked image, adjustments reset; a bad file changes nothing.
+    d.click({60, 60});
+    a->RedNum = 40;
+    QMenu* menu = d.canvas->ContextMenuFor(a);
+    chosen = bad;
+    itemOf(menu, QStringLiteral("変更"))->trigger();
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(a->BaseBmp.size(), QSize(8, 6));
+    chosen = blue;
+    itemOf(menu, QStringLiteral("変更"))->trigger();
+    EXPECT_EQ(a->BaseBmp.size(), QSize(4, 4));
+    EXPECT_EQ(a->BaseBmp.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(a->RedNum, 0);
+    d.canvas->Undo();
+    a = dynamic_cast<TPriImage*>(d.canvas->CurrentPage()->At(0));
+    EXPECT_EQ(a->BaseBmp.size(), QSize(8, 6));
+    EXPECT_EQ(a->RedNum, 40);
+
+    // The flags: the clicked image's opposite for every unlocked selected image.
+    d.canvas->ClearSelection();
+    d.click({60, 60});
+    d.click({160, 60}, Qt::ShiftModifier);
+    d.canvas->SelectObject(locked);
+    d.canvas->CurrentObject = a; // as a right press on it leaves it
+    a->Proportional = true;
+    b->Proportional = false;
+    locked->Proportional = true;
+    a->TransParent = true;
+    b->TransParent = false;
+    QAction* keep = itemOf(d.canvas->ContextMenuFor(a), QStringLiteral("縦横比を保つ"));
+    EXPECT_TRUE(keep->isChecked()) << "the item shows the clicked image's flag";
+    keep->trigger();
+    EXPECT_FALSE(a->Proportional || b->Proportional);
+    EXPECT_TRUE(locked->Proportional);
+    itemOf(d.canvas->ContextMenuFor(a), QStringLiteral("透過する"))->trigger();
+    EXPECT_FALSE(a->TransParent || b->TransParent) << "a was transparent, so both turn it off";
+    d.canvas->Undo();
+    EXPECT_TRUE(dynamic_cast<TPriImage*>(d.canvas->CurrentPage()->At(0))->TransParent);
+
+    // The key colour comes from the colour dialog, which also hands back the custom colours.
+    TPriPaint::SetColorChooser([](QWidget*, TColor, QStringList& custom) -> std::optional<TColor> {
+        custom[0] = QStringLiteral("00FF00");
+        return 0x00FF00;
+    });
+    d.canvas->ClearSelection();
+    d.click({60, 60});
+    d.click({160, 60}, Qt::ShiftModifier);
+    a = dynamic_cast<TPriImage*>(d.canvas->CurrentPage()->At(0));
+    b = dynamic_cast<TPriImage*>(d.canvas->CurrentPage()->At(1));
+    d.canvas->CurrentObject = a;
+    itemOf(d.canvas->ContextMenuFor(a), QStringLiteral("透過色設定"))->trigger();
+    EXPECT_EQ(a->Color, 0x00FF00);
+    EXPECT_EQ(b->Color, 0x00FF00);
+    EXPECT_EQ(d.canvas->CustomColorList().value(0), QStringLiteral("00FF00"));
+    TPriPaint::SetColorChooser({});
+    TPriPaint::SetPictureChooser({});
 }
 
 } // namespace
