@@ -55,9 +55,10 @@ TPrintMainForm::TPrintMainForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TPrintMainForm::~TPrintMainForm() {
-    // The settings file is written here once it exists; the canvas and the pictures go
-    // with the window's children and members.
+    // The canvas and the pictures go with the window's children and members.
     mBusy = true;
+    if (mCanvas && !mDocumentsFolder.isEmpty())
+        WriteSettings(mCanvas);
     // The units go before the children; the canvas must not keep pointing at them.
     if (mCanvas) {
         mCanvas->FieldUnit = nullptr;
@@ -217,7 +218,10 @@ void TPrintMainForm::EndProcessQuietly() {
 }
 
 bool TPrintMainForm::FormCreate(const QStringList& arguments) {
-    mDocumentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // SORVELA_DOCUMENTS stands in for the user's documents folder (tests, trials).
+    mDocumentsFolder = qEnvironmentVariable("SORVELA_DOCUMENTS");
+    if (mDocumentsFolder.isEmpty())
+        mDocumentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     mTemplateName = QStringLiteral("a.tda");
     mBusy = true;
     mSideBarCheck = true;
@@ -283,6 +287,8 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
     mBusy = true;
     // The settings file is read into the first canvas only; later canvases start from
     // their own defaults and inherit nothing from the one they replace.
+    if (mFirstCanvas && !mDocumentsFolder.isEmpty())
+        ReadSettings(canvas);
     mFirstCanvas = false;
     canvas->OutMess = &mMessages;
     if (fromFile) {

@@ -59,7 +59,8 @@ public:
     TColor GridColor = 0xC0C0C0;
     TColor MarginColor = 0x0000FF;
     QString TempLatePath;
-    QFont DefaultFont;
+    QFont DefaultFont;               // face and size of new text
+    TColor DefaultFontColor = 0x000000; // and its colour
     int StartSeatX = 0;
     int StartSeatY = 0;
     QStringList TempFiles;

@@ -175,7 +175,7 @@ bool TPriPaint::Paste() {
                 label->Color = clr::clWhite;
                 label->SameFSize = DefaultFont.pointSize();
                 label->FontName = DefaultFont.family();
-                label->FontColor = clr::clBlack;
+                label->FontColor = DefaultFontColor;
                 label->SetDataString(text);
                 label->RelayoutText(inch);
                 label->ScreenToMm(mPageSize, inch);

@@ -105,7 +105,7 @@ bool TPriPaint::AddLabel(const TRect& r) {
     label->Color = clr::clWhite;
     label->SameFSize = DefaultFont.pointSize();
     label->FontName = DefaultFont.family();
-    label->FontColor = clr::clBlack;
+    label->FontColor = DefaultFontColor;
     label->RelayoutText(ppi);
     label->ScreenToMm(mPageSize, ppi);
     const std::optional<QString> text = companion::StringEditDlg(QString(), kStringEditBufferSize);

@@ -2,8 +2,26 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// Every test starts without the settings an earlier test's window left behind.
+class FreshSettings : public ::testing::EmptyTestEventListener {
+public:
+    explicit FreshSettings(QString documents) : mDocuments(std::move(documents)) {}
+    void OnTestStart(const ::testing::TestInfo&) override {
+        QFile::remove(mDocuments + QStringLiteral("/Sorvela/settings/settings.ini"));
+    }
+
+private:
+    QString mDocuments;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,5 +33,10 @@ int main(int argc, char** argv) {
     InstallFontAliases();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // The user's documents stay untouched: windows save and keep settings in a folder of
+    // this run.
+    QTemporaryDir documents;
+    qputenv("SORVELA_DOCUMENTS", documents.path().toLocal8Bit());
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings(documents.path()));
     return RUN_ALL_TESTS();
 }
