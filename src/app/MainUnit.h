@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -15,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QToolBar;
+class TMainSettingDlg;
 class TPriBase;
 class TPriPaint;
 class TPriRuler;
@@ -105,6 +107,12 @@ public:
     QString SettingsPath() const;
     bool ReadSettings(TPriPaint* canvas);
     bool WriteSettings(TPriPaint* canvas);
+    // The settings dialog from its menu item: filled from the window and the canvas, and
+    // what OK leaves applied at once.
+    void MenuItem_SettingClick();
+    // Shows the settings dialog; true for OK. Tests put a runner of their own in place.
+    using TDialogRunner = std::function<bool(TMainSettingDlg&)>;
+    static TDialogRunner& SettingDialogRunner();
     TRecordUnit* RecordUnit() const { return mRecordUnit.get(); }
 
 protected:
@@ -135,6 +143,7 @@ private:
     void MenuItem_PaperSettingClick();
     void MenuItem_PrintRecordSetClick();
     void AddRecordFilesOfPage();
+    bool RunSettingDialog(TMainSettingDlg& dlg);
     // Loads a record file of the record folder by its name once; other names are passed over.
     void AddRecordFile(const QString& name);
     // Font boxes on the tool bar (MainUnitFont.cpp): they show the font of `object` when

@@ -92,7 +92,7 @@ void TPrintMainForm::BuildSettingAndHelpMenus() {
     setting->setObjectName(QStringLiteral("T1"));
     QAction* settings = setting->addAction(QStringLiteral("環境設定"));
     settings->setObjectName(QStringLiteral("MenuItem_Setting"));
-    settings->setEnabled(false); // the settings dialog joins with the settings file
+    connect(settings, &QAction::triggered, this, &TPrintMainForm::MenuItem_SettingClick);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->setObjectName(QStringLiteral("herupu1"));

@@ -1,5 +1,6 @@
 #include "app/MainUnit.h"
 
+#include "app/MainSettingDlg.h"
 #include "canvas/PriPaint.h"
 #include "canvas/PriRuler.h"
 #include "canvas/PriScrollbox.h"
@@ -114,4 +115,48 @@ bool TPrintMainForm::WriteSettings(TPriPaint* canvas) {
     for (int n = 0; n < colors.size(); ++n)
         ini.WriteString(kCustomColor, QStringLiteral("Color%1").arg(n), colors[n]);
     return ini.Save(path);
+}
+
+void TPrintMainForm::MenuItem_SettingClick() {
+    if (!mCanvas)
+        return;
+    TMainSettingDlg dlg(this);
+    dlg.SetCustomColorList(mCanvas->CustomColorList());
+    dlg.SetGridColor(mCanvas->GridColor);
+    dlg.SetMarginColor(mCanvas->MarginColor);
+    dlg.SetMainColor(mScrollBoxMain->Color());
+    dlg.SetRulerBackColor(mRulerSide->Color());
+    dlg.SetRulerTextColor(mRulerSide->TextColor());
+    dlg.SetRulerTextCheck(mRulerSide->BltStrCheck());
+    dlg.FontName = mCanvas->DefaultFont.family();
+    dlg.FontSize = mCanvas->DefaultFont.pointSize();
+    dlg.SetFontColor(mCanvas->DefaultFontColor);
+    dlg.ShowFontValues();
+    if (!RunSettingDialog(dlg))
+        return;
+    mScrollBoxMain->SetColor(dlg.MainColor());
+    for (TPriRuler* r : {mRulerSide, mRulerLong}) {
+        r->SetColor(dlg.RulerBackColor());
+        r->SetTextColor(dlg.RulerTextColor());
+        r->SetBltStrCheck(dlg.RulerTextCheck());
+    }
+    mCanvas->GridColor = dlg.GridColor();
+    mCanvas->MarginColor = dlg.MarginColor();
+    mCanvas->DefaultFont.setFamily(dlg.FontName);
+    if (dlg.FontSize > 0)
+        mCanvas->DefaultFont.setPointSize(dlg.FontSize);
+    mCanvas->DefaultFontColor = dlg.FontColor();
+    mCanvas->SetCustomColorList(dlg.CustomColorList());
+    mCanvas->Redraw(true, true);
+}
+
+TPrintMainForm::TDialogRunner& TPrintMainForm::SettingDialogRunner() {
+    static TDialogRunner runner;
+    return runner;
+}
+
+bool TPrintMainForm::RunSettingDialog(TMainSettingDlg& dlg) {
+    if (SettingDialogRunner())
+        return SettingDialogRunner()(dlg);
+    return dlg.exec() == QDialog::Accepted;
 }

@@ -302,6 +302,8 @@ public:
     // and come back. Nothing when cancelled. A colour dialog unless replaced (tests do).
     using TColorChooser = std::function<std::optional<TColor>(QWidget* parent, TColor current, QStringList& custom)>;
     static void SetColorChooser(TColorChooser chooser);
+    // The colour dialog every colour swatch of the program opens through.
+    static std::optional<TColor> ChooseColor(QWidget* parent, TColor current, QStringList& custom);
     void ChooseTransparentColor();
 
     // What a double click asks the main window to run on an object.

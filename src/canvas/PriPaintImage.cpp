@@ -47,6 +47,10 @@ void TPriPaint::SetColorChooser(TColorChooser chooser) {
     colorChooser() = chooser ? std::move(chooser) : TColorChooser(colorDialogChooser);
 }
 
+std::optional<TColor> TPriPaint::ChooseColor(QWidget* parent, TColor current, QStringList& custom) {
+    return colorChooser()(parent, current, custom);
+}
+
 void TPriPaint::ChangeImages(const std::function<void(TPriImage&)>& change) {
     bool begun = false;
     for (TPriBase* o : mSelection) {
@@ -95,7 +99,8 @@ void TPriPaint::ChooseTransparentColor() {
         return;
     QStringList custom = mCustomColors;
     const std::optional<TColor> color = colorChooser()(this, current->Color, custom);
+    if (!color)
+        return;
     SetCustomColorList(custom);
-    if (color)
-        SetTransparentColor(*color);
+    SetTransparentColor(*color);
 }

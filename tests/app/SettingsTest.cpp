@@ -1,3 +1,4 @@
+#include "app/MainSettingDlg.h"
 #include "app/MainUnit.h"
 #include "canvas/PriPaint.h"
 #include "canvas/PriRuler.h"
@@ -5,7 +6,11 @@
 #include "store/io/Cp932.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -119,6 +124,43 @@ TEST(Settings, IniFileKeepsWhatItDoesNotOwn) {
     EXPECT_EQ(back.ReadInteger(QStringLiteral("a"), QStringLiteral("Z"), 0), 3);
     EXPECT_EQ(back.ReadInteger(QStringLiteral("B"), QStringLiteral("y"), -1), -1);
     EXPECT_EQ(back.ReadString(QStringLiteral("B"), QStringLiteral("missing"), QStringLiteral("d")), QStringLiteral("d"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Settings, TheDialogAppliesOnOkAndCustomColoursTravel) {
+    MessageCatcher messages;
+    TPrintMainForm window;
+    ASSERT_TRUE(window.FormCreate({}));
+    TPriPaint* canvas = window.Canvas();
+    canvas->DefaultFont.setPointSize(11); // not in the list: no size chosen, the size stays
+    TPriPaint::SetColorChooser([](QWidget*, TColor, QStringList& custom) -> std::optional<TColor> {
+        custom[2] = QStringLiteral("112233");
+        return 0x0000FF;
+    });
+    for (bool ok : {false, true}) {
+        TPrintMainForm::SettingDialogRunner() = [ok](TMainSettingDlg& dlg) {
+            EXPECT_EQ(dlg.findChild<QComboBox*>(QStringLiteral("ComboBox_FontSize"))->currentIndex(), -1);
+            dlg.SwatchButton(TMainSettingDlg::scGrid)->click();
+            dlg.SwatchButton(TMainSettingDlg::scFont)->click();
+            dlg.findChild<QCheckBox*>(QStringLiteral("CheckBox_RulerText"))->setChecked(false);
+            if (!ok)
+                return false;
+            dlg.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+            return dlg.result() == QDialog::Accepted;
+        };
+        window.findChild<QAction*>(QStringLiteral("MenuItem_Setting"))->trigger();
+        EXPECT_EQ(canvas->GridColor == 0x0000FF, ok);
+        EXPECT_EQ(canvas->DefaultFontColor == 0x0000FF, ok);
+        EXPECT_EQ(canvas->CustomColorList().value(2) == QStringLiteral("112233"), ok);
+        EXPECT_EQ(window.RulerSide()->BltStrCheck(), !ok);
+        EXPECT_EQ(window.RulerLong()->BltStrCheck(), !ok);
+        EXPECT_EQ(canvas->DefaultFont.pointSize(), 11);
+    }
+    TPrintMainForm::SettingDialogRunner() = {};
+    TPriPaint::SetColorChooser({});
 }
 
 } // namespace
