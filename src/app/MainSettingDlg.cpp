@@ -2,6 +2,7 @@
 
 #include "canvas/PriPaint.h"
 #include "objects/FontAliases.h"
+#include "objects/PriColor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,8 +16,6 @@
 namespace {
 
 const char* const kSizes[] = {"6", "7", "8", "9", "10", "12", "14", "16", "18", "20", "22", "24", "28", "30", "36", "48", "72"};
-
-QColor toQColor(TColor c) { return c < 0 ? QColor(Qt::white) : QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "canvas/PriPaint.h"
 
+#include "objects/PriColor.h"
 #include "objects/PriImage.h"
 
 #include <QColorDialog>
@@ -13,13 +14,7 @@ constexpr std::uint8_t kUndoProperty = 9;
 
 // Custom colours travel as six hex digits in the order the files keep colours: blue,
 // green, red.
-QColor fromTColor(TColor c) {
-    if (c < 0)
-        return Qt::white; // a system colour has no fixed value to start from
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-TColor toTColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+QColor fromTColor(TColor c) { return toQColor(c); } // system colours as the desktop shows them
 
 std::optional<TColor> colorDialogChooser(QWidget* parent, TColor current, QStringList& custom) {
     for (int i = 0; i < custom.size() && i < QColorDialog::customCount(); ++i) {
@@ -30,10 +25,10 @@ std::optional<TColor> colorDialogChooser(QWidget* parent, TColor current, QStrin
     QColorDialog dialog(fromTColor(current), parent);
     const bool chosen = dialog.exec() == QDialog::Accepted;
     for (int i = 0; i < custom.size() && i < QColorDialog::customCount(); ++i)
-        custom[i] = QStringLiteral("%1").arg(toTColor(QColorDialog::customColor(i)), 6, 16, QLatin1Char('0')).toUpper();
+        custom[i] = QStringLiteral("%1").arg(fromQColor(QColorDialog::customColor(i)), 6, 16, QLatin1Char('0')).toUpper();
     if (!chosen)
         return std::nullopt;
-    return toTColor(dialog.selectedColor());
+    return fromQColor(dialog.selectedColor());
 }
 
 TPriPaint::TColorChooser& colorChooser() {
