@@ -366,6 +366,9 @@ private:
     void RunMenuCommand(int command);
     enum TStackMove : std::uint8_t { smToFront, smForward, smToBack, smBackward };
     void Restack(TStackMove move);
+    // Deletion and cut: every unlocked selected object hidden with a deletion snapshot, the
+    // selection dropped, the step recorded as `undoKind`; false when nothing could go.
+    bool HideSelection(std::uint8_t undoKind);
     // `change` returns whether the object must be laid out again.
     void ChangeTextObjects(const std::function<bool(TPriLabel&)>& change);
     // Every unlocked selected image through `change` as one undoable step, then a redraw.

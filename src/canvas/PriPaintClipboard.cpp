@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr std::uint8_t kUndoDelete = 1;
 constexpr std::uint8_t kUndoCut = 3;
 constexpr std::uint8_t kUndoPaste = 4;
 constexpr int kFailedMessage = 7;
@@ -100,23 +99,7 @@ bool TPriPaint::CopySelection(bool cut) {
     clipboard->setMimeData(data); // the clipboard owns it from here
     if (!cut)
         return true;
-    CommitUndo();
-    bool any = false;
-    for (TPriBase* o : mSelection) {
-        if (o->LockCheck)
-            continue;
-        o->UndoCheck = true;
-        TakeSnapshot(kUndoDelete, o);
-        any = true;
-    }
-    if (any) {
-        SetUndoKind(kUndoCut);
-        // Locked objects were copied but stay where they are, unselected like the rest.
-        DeselectAll();
-        CurrentObject = nullptr;
-        SelectCheck = mnNone;
-        Redraw(true, true);
-    }
+    HideSelection(kUndoCut);
     return true;
 }
 

@@ -20,6 +20,10 @@ void TPriPaint::DeleteSelection() {
             mTextEditor->textCursor().removeSelectedText();
         return;
     }
+    HideSelection(kUndoDelete);
+}
+
+bool TPriPaint::HideSelection(std::uint8_t undoKind) {
     CommitUndo();
     bool any = false;
     for (TPriBase* o : mSelection) {
@@ -30,12 +34,14 @@ void TPriPaint::DeleteSelection() {
         any = true;
     }
     if (!any)
-        return;
+        return false;
+    // Locked objects stay where they are, unselected like the rest.
     DeselectAll();
     CurrentObject = nullptr;
     SelectCheck = mnNone;
-    SetUndoKind(kUndoDelete);
+    SetUndoKind(undoKind);
     Redraw(true, true);
+    return true;
 }
 
 void TPriPaint::SelectAll() {

@@ -39,11 +39,8 @@ QStringList SplitTextLines(const QString& text) {
 }
 
 bool TFieldSon::LoadFromFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes))
         return false;
     Lines = SplitTextLines(cp932::decode(bytes));
     if (Lines.isEmpty())

@@ -182,11 +182,8 @@ QString TKeyUnit::GetValue(int row, int column) const {
 }
 
 bool TRecordFile::LoadFromFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes))
         return false;
     return LoadFromBytes(bytes, QFileInfo(path).fileName());
 }

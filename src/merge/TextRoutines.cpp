@@ -1,5 +1,7 @@
 #include "merge/TextRoutines.h"
 
+#include <QFile>
+
 namespace {
 
 bool countMatches(qsizetype count, int expected) { return expected == -1 || count == expected; }
@@ -8,9 +10,9 @@ bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 bool isNumericChar(char16_t c) { return isAsciiDigit(c) || c == u'-' || c == u'.'; }
 
-} // namespace
-
-bool SplitText(QByteArrayList& list, char separator, const QByteArray& text, int expected) {
+// Bytes and UTF-16 text split alike: every separator ends an item, even an empty one.
+template <typename List, typename Text, typename Unit>
+bool splitAt(List& list, Unit separator, const Text& text, int expected) {
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text.at(i) == separator) {
@@ -23,17 +25,14 @@ bool SplitText(QByteArrayList& list, char separator, const QByteArray& text, int
     return countMatches(list.size(), expected);
 }
 
+} // namespace
+
+bool SplitText(QByteArrayList& list, char separator, const QByteArray& text, int expected) {
+    return splitAt(list, separator, text, expected);
+}
+
 bool SplitText(QStringList& list, QChar separator, const QString& text, int expected) {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == separator) {
-            list.append(text.mid(start, i - start));
-            start = i + 1;
-        }
-    }
-    if (start < text.size())
-        list.append(text.mid(start));
-    return countMatches(list.size(), expected);
+    return splitAt(list, separator, text, expected);
 }
 
 bool SplitTextWide(QStringList& list, const QString& separator, const QString& text, int expected) {
@@ -137,4 +136,12 @@ bool HasCsvExtension(const QString& name) {
             return false;
     }
     return true;
+}
+
+bool ReadWholeFile(const QString& path, QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
 }

@@ -49,3 +49,6 @@ QByteArray Unquote(const QByteArray& text);
 // Whether the name's extension, upper-cased, is ".CSV". Only ASCII letters are folded, so a
 // look-alike such as a full-width "ｃｓｖ" never counts.
 bool HasCsvExtension(const QString& name);
+
+// The whole file into `bytes`; false when it cannot be opened or read to the end.
+bool ReadWholeFile(const QString& path, QByteArray& bytes);
