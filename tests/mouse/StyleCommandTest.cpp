@@ -205,7 +205,7 @@ TEST(DrawingStyle, DoubleClickAsksAFigureForPenAndBrushAndALineForItsPenOnly) {
 }
 
 TEST(FontEdit, EveryUnlockedTextObjectTakesTheFontAndTheCurrentOnesSettingsAsOneStep) {
-    ScriptedCompanions script({QStringLiteral("FontEditDlg|1|font=ＭＳ 明朝|size=24|style=3|color=255")});
+    ScriptedCompanions script({QStringLiteral("FontEditDlg|1|font=ＭＳ 明朝|size=24|style=3|color=255|sidepos=2")});
     Sheet d;
     auto* label = d.label<TPriLabel>({40, 40, 200, 80}, QStringLiteral("春の音楽会"));
     label->SidePos = psCenter;
@@ -227,8 +227,8 @@ TEST(FontEdit, EveryUnlockedTextObjectTakesTheFontAndTheCurrentOnesSettingsAsOne
         EXPECT_EQ(l->SameFSize, 24);
         EXPECT_EQ(l->FontStyle, fsBold | fsItalic);
         EXPECT_EQ(l->FontColor, 255);
-        EXPECT_EQ(l->SidePos, psCenter);
-        EXPECT_FALSE(l->TransParent);
+        EXPECT_EQ(l->SidePos, psRight) << "as the dialog left it";
+        EXPECT_FALSE(l->TransParent) << "as the current object has it";
         EXPECT_EQ(l->Color, 0x00FFFF);
     }
     EXPECT_NE(label->Glyphs.at(1).X, glyphX) << "laid out again at the new size";
