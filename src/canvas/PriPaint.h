@@ -271,6 +271,13 @@ public:
     void EditText(TPriBase* object);
     // The QR code settings dialog; the symbol is made again from what it returns.
     void EditQRSettings(TPriBase* object);
+    // The drawing-style dialog started from `object`'s pen and brush; every selected shape,
+    // table, line and portal, locked ones too, takes what `mode` covers (0 pen and brush,
+    // 1 pen only, 2 brush only), as one undoable step.
+    void EditPenBrush(TPriBase* object, int mode);
+    // The font dialog started from `object`'s font and text settings; every unlocked
+    // selected text object takes them and is laid out again, as one undoable step.
+    void EditFont(TPriBase* object);
 
     // --- creation tools (PriPaintCreate.cpp); R is in layout px, normalised. Each returns
     // whether an object was added to the current page as the one selected object. ---

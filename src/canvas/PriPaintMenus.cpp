@@ -2,7 +2,10 @@
 
 #include "objects/PriImage.h"
 #include "objects/PriLabel.h"
+#include "objects/PriLine.h"
+#include "objects/PriPortal.h"
 #include "objects/PriQRImage.h"
+#include "objects/PriShape.h"
 #include "outside/CompanionCalls.h"
 
 #include <QMenu>
@@ -24,6 +27,8 @@ enum TMenuCommand : std::uint8_t {
     mcUnlock,
     mcText,
     mcQR,
+    mcPenBrush,
+    mcFont,
     mcGroup,
     mcUngroup,
     mcToFront,
@@ -97,7 +102,7 @@ std::vector<TMenuItem> itemsOfKind(int kind) {
         add(editBlock());
         one("文字列編集", mcText);
         one("例文挿入");
-        one("フォント編集");
+        one("フォント編集", mcFont);
         one("フィールドに変換する");
         add(arrangementBlock());
         break;
@@ -105,14 +110,14 @@ std::vector<TMenuItem> itemsOfKind(int kind) {
         one("変更", mcReplacePicture);
         add(imageBlock());
         break;
-    case OBJECT_FIELD: one("フォント編集"); break;
+    case OBJECT_FIELD: one("フォント編集", mcFont); break;
     case OBJECT_SHAPE:
-    case OBJECT_LINE: one("描画スタイル変更"); break;
+    case OBJECT_LINE: one("描画スタイル変更", mcPenBrush); break;
     case OBJECT_PORTAL:
         add(editBlock());
         one("段数変更");
         one("-");
-        one("描画スタイル変更");
+        one("描画スタイル変更", mcPenBrush);
         add(arrangementBlock());
         break;
     case OBJECT_CARENDAR:
@@ -124,12 +129,12 @@ std::vector<TMenuItem> itemsOfKind(int kind) {
     case OBJECT_EFFECTLABEL:
         add(editBlock());
         one("文字列編集", mcText);
-        one("フォント編集");
+        one("フォント編集", mcFont);
         add(arrangementBlock());
         break;
     case OBJECT_TABLE:
         add(editBlock());
-        one("描画スタイル変更");
+        one("描画スタイル変更", mcPenBrush);
         one("表形式変更");
         one("表を分割する");
         one("-");
@@ -220,6 +225,8 @@ void TPriPaint::RunMenuCommand(int command) {
     case mcUnlock: SetLock(false); break;
     case mcText: EditText(CurrentObject); break;
     case mcQR: EditQRSettings(CurrentObject); break;
+    case mcPenBrush: EditPenBrush(CurrentObject, 0); break;
+    case mcFont: EditFont(CurrentObject); break;
     case mcGroup: GroupSelection(); break;
     case mcUngroup: Ungroup(); break;
     case mcToFront: BringToFront(); break;
@@ -299,5 +306,145 @@ void TPriPaint::EditQRSettings(TPriBase* object) {
     } catch (...) {
         // A symbol that cannot be made leaves the object as the dialog found it.
     }
+    Redraw(true, true);
+}
+
+namespace {
+
+// The pen and brush the dialog starts from: a shape's or table's, a portal's (which has no
+// corners), a line's pen alone.
+std::optional<companion::PenBrushSetting> penBrushOf(const TPriBase* object) {
+    companion::PenBrushSetting s;
+    auto takePen = [&s](const TPriPen& pen, int width) {
+        s.PenColor = pen.Color;
+        s.PenStyle = pen.Style;
+        s.PenWidth = width;
+    };
+    auto takeBrush = [&s](const TPriBrush& brush) {
+        s.BrushColor = brush.Color;
+        s.BrushStyle = brush.Style;
+    };
+    if (const auto* shape = dynamic_cast<const TPriShape*>(object)) {
+        takePen(shape->Pen, shape->SamePSize());
+        takeBrush(shape->Brush);
+        s.Corner = shape->Shape == RoundRect ? shape->RoundNum : -1;
+    } else if (const auto* portal = dynamic_cast<const TPriPortal*>(object)) {
+        takePen(portal->Pen, portal->SamePSize());
+        takeBrush(portal->Brush);
+    } else if (const auto* line = dynamic_cast<const TPriLine*>(object)) {
+        takePen(line->Pen, line->SamePSize());
+        takeBrush(TPriBrush{});
+    } else {
+        return std::nullopt;
+    }
+    return s;
+}
+
+void givePen(TPriPen& pen, const companion::PenBrushSetting& s) {
+    pen.Color = s.PenColor;
+    pen.Style = static_cast<TPenStyle>(s.PenStyle);
+}
+
+void giveBrush(TPriBrush& brush, const companion::PenBrushSetting& s) {
+    brush.Color = s.BrushColor;
+    brush.Style = static_cast<TBrushStyle>(s.BrushStyle);
+}
+
+// The label the font dialog works on: a copy of the object's text settings that keeps the
+// object's kind, so the dialog can tell a field from a label.
+class TFontCarrier : public TPriLabel {
+public:
+    explicit TFontCarrier(TObjectNumber kind) : TPriLabel(kind) {}
+};
+
+} // namespace
+
+void TPriPaint::EditPenBrush(TPriBase* object, int mode) {
+    std::optional<companion::PenBrushSetting> setting = penBrushOf(object);
+    if (!setting)
+        return;
+    QStringList colors = mCustomColors;
+    if (!companion::PenBrushSetDlg(*setting, mode, colors))
+        return;
+    SetCustomColorList(colors);
+    const companion::PenBrushSetting& s = *setting;
+    const bool pen = mode == 0 || mode == 1;
+    const bool brush = mode == 0 || mode == 2;
+    CommitUndo();
+    for (TPriBase* o : mSelection) {
+        if (o->UndoCheck)
+            continue;
+        if (auto* shape = dynamic_cast<TPriShape*>(o)) {
+            TakeSnapshot(kUndoProperty, shape);
+            if (brush) {
+                giveBrush(shape->Brush, s);
+                // A dialog started from a figure without corners answers -1: the rounded
+                // rectangles in the selection keep theirs.
+                if (s.Corner >= 0)
+                    shape->RoundNum = s.Corner;
+            }
+            if (pen) {
+                givePen(shape->Pen, s);
+                shape->SetSamePSize(s.PenWidth);
+            }
+        } else if (auto* portal = dynamic_cast<TPriPortal*>(o)) {
+            TakeSnapshot(kUndoProperty, portal);
+            if (brush)
+                giveBrush(portal->Brush, s);
+            if (pen) {
+                givePen(portal->Pen, s);
+                portal->SetSamePSize(s.PenWidth);
+            }
+        } else if (auto* line = dynamic_cast<TPriLine*>(o)) {
+            TakeSnapshot(kUndoProperty, line);
+            if (pen) {
+                givePen(line->Pen, s);
+                line->SetSamePSize(s.PenWidth);
+            }
+        }
+    }
+    SetUndoKind(kUndoProperty);
+    Redraw(true, true);
+}
+
+void TPriPaint::EditFont(TPriBase* object) {
+    const auto* source = dynamic_cast<const TPriLabel*>(object);
+    if (!source)
+        return;
+    TFontCarrier carrier(source->ObjectNum());
+    carrier.AssignObject(*source, false);
+    companion::FontSetting setting{source->FontName, source->SameFSize, source->FontStyle, source->FontColor};
+    QStringList colors = mCustomColors;
+    if (!companion::FontEditDlg(&carrier, setting, colors))
+        return;
+    SetCustomColorList(colors);
+    CommitUndo();
+    bool changed = false;
+    for (TPriBase* o : mSelection) {
+        auto* label = dynamic_cast<TPriLabel*>(o);
+        if (!label || label->LockCheck || label->UndoCheck)
+            continue;
+        TakeSnapshot(kUndoProperty, label);
+        label->FontName = setting.FontName;
+        // Only bold and italic survive a save; the screen shows what the file will hold.
+        label->FontStyle = static_cast<TFontStyles>(setting.Style & (fsBold | fsItalic));
+        label->FontColor = setting.Color;
+        label->SameFSize = setting.Size;
+        label->TransParent = carrier.TransParent;
+        label->Color = carrier.Color;
+        label->FontAngle = carrier.FontAngle == faLong ? faLong : faSide;
+        label->BltAngle = carrier.BltAngle;
+        label->SidePos = carrier.SidePos;
+        label->LongPos = carrier.LongPos;
+        label->CharSpace = carrier.CharSpace;
+        label->LongSpace = carrier.LongSpace;
+        label->KinsokuCheck = carrier.KinsokuCheck;
+        label->LongKanaCheck = carrier.LongKanaCheck;
+        label->RelayoutText(ScreenPixelsPerInch());
+        changed = true;
+    }
+    if (changed)
+        SetUndoKind(kUndoProperty);
+    ReportSelection();
     Redraw(true, true);
 }

@@ -267,6 +267,10 @@ void TPriPaint::OpenEditor(TPriBase* object) {
     // The commands whose dialogs exist run here; the others are announced only.
     if (command == ecText)
         EditText(object);
+    else if (command == ecFont)
+        EditFont(object);
+    else if (command == ecPenBrush || command == ecPen)
+        EditPenBrush(object, command == ecPen ? 1 : 0);
     else if (command == ecQR)
         EditQRSettings(object);
     emit EditorRequested(object, command);

@@ -4,6 +4,7 @@
 #include "store/PriPaper.h"
 #include "store/io/Cp932.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace companion {
@@ -106,6 +107,57 @@ bool QRStringCreateDlg(QRSetting& setting) {
     if (!r || *r == 0)
         return false;
     setting = {carrier, mode, version, level, cp932::fromBuffer(out.data(), kDataSize)};
+    return true;
+}
+
+namespace {
+
+// The buffer starts as the colours passed in, so a dialog that leaves it alone returns them.
+std::vector<char> customColorBuffer(const QByteArray& joined) {
+    std::vector<char> out(kCustomColorBufferSize + 1, '\0');
+    std::copy_n(joined.constData(), std::min<qsizetype>(joined.size(), kCustomColorBufferSize - 1), out.begin());
+    return out;
+}
+
+void takeCustomColors(const std::vector<char>& buffer, QStringList& customColors) {
+    if (auto colors = SplitCustomColors(buffer.data()))
+        customColors = *colors;
+}
+
+} // namespace
+
+bool PenBrushSetDlg(PenBrushSetting& setting, int mode, QStringList& customColors) {
+    std::uint8_t penStyle = static_cast<std::uint8_t>(setting.PenStyle);
+    std::uint8_t brushStyle = static_cast<std::uint8_t>(setting.BrushStyle);
+    std::int32_t penWidth = setting.PenWidth, penColor = setting.PenColor, brushColor = setting.BrushColor;
+    std::int32_t corner = setting.Corner;
+    const QByteArray colors = JoinCustomColors(customColors);
+    std::vector<char> outColors = customColorBuffer(colors);
+    auto r = CallCompanion<PenBrushSetDlgFn>(companion_names::PriGrpDlg, "PenBrushSetDlg", std::int32_t{0}, &penStyle,
+                                             &penWidth, &penColor, &brushStyle, &brushColor, &corner,
+                                             static_cast<std::int32_t>(mode), colors.constData(), outColors.data());
+    if (!r || *r == 0)
+        return false;
+    setting = {penStyle, penWidth, penColor, brushStyle, brushColor, corner};
+    takeCustomColors(outColors, customColors);
+    return true;
+}
+
+bool FontEditDlg(TPriBase* label, FontSetting& setting, QStringList& customColors) {
+    const QByteArray name = cp932::encode(setting.FontName);
+    std::vector<char> outName(kNameBufferSize + 1, '\0');
+    std::int32_t size = setting.Size, color = setting.Color;
+    std::uint8_t style = static_cast<std::uint8_t>(setting.Style);
+    const QByteArray colors = JoinCustomColors(customColors);
+    std::vector<char> outColors = customColorBuffer(colors);
+    auto r = CallCompanion<FontEditDlgFn>(companion_names::PriStrDlg, "FontEditDlg", std::uint8_t{0}, label,
+                                          name.constData(), outName.data(), std::int32_t{kNameBufferSize}, &size,
+                                          &style, &color, colors.constData(), outColors.data());
+    if (!r || *r == 0)
+        return false;
+    const QString chosen = cp932::fromBuffer(outName.data(), kNameBufferSize);
+    setting = {chosen.isEmpty() ? setting.FontName : chosen, size, style, color};
+    takeCustomColors(outColors, customColors);
     return true;
 }
 

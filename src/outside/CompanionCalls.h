@@ -43,4 +43,29 @@ struct QRSetting {
 };
 bool QRStringCreateDlg(QRSetting& setting);
 
+// Pen and brush as the drawing-style dialog edits them; colours are 0x00BBGGRR, styles the
+// ordinals the objects keep. Corner -1: the object has no rounded corners.
+struct PenBrushSetting {
+    int PenStyle = 0;
+    int PenWidth = 1;
+    std::int32_t PenColor = 0;
+    int BrushStyle = 0;
+    std::int32_t BrushColor = 0;
+    int Corner = -1;
+};
+// mode 0 pen and brush, 1 pen only, 2 brush only. On confirmation the setting and the
+// custom colours come back.
+bool PenBrushSetDlg(PenBrushSetting& setting, int mode, QStringList& customColors);
+
+// The font of a text object; Style holds bold in bit 0, italic in bit 1.
+struct FontSetting {
+    QString FontName;
+    int Size = 0;
+    int Style = 0;
+    std::int32_t Color = 0;
+};
+// `label` carries the object's other text settings in and the dialog's choices out. On
+// confirmation the font and the custom colours come back.
+bool FontEditDlg(TPriBase* label, FontSetting& setting, QStringList& customColors);
+
 } // namespace companion

@@ -3,6 +3,7 @@
 // export takes the n-th line naming it (none left: cancel). Every call is appended to
 // SORVELA_COMPANION_LOG as "Export|key=value|..." with the values it was given.
 #include "CompanionExport.h"
+#include "objects/PriLabel.h"
 #include "outside/Contracts.h"
 #include "store/PriPaper.h"
 #include "store/io/Cp932.h"
@@ -105,7 +106,7 @@ SORVELA_COMPANION std::int32_t StrTempDlg(char* out, std::int32_t size, const ch
     return a.result;
 }
 
-SORVELA_COMPANION std::int16_t FontEditDlg(std::uint8_t zero, TPriBase*, const char* fontName, char* outName,
+SORVELA_COMPANION std::int16_t FontEditDlg(std::uint8_t zero, TPriBase* label, const char* fontName, char* outName,
                                            std::int32_t outSize, std::int32_t* fontSize, std::uint8_t* style,
                                            std::int32_t* color, const char* colors, char* outColors) {
     Answer a = call("FontEditDlg", {kv("zero", QString::number(zero)), kv("font", text(fontName)),
@@ -118,6 +119,12 @@ SORVELA_COMPANION std::int16_t FontEditDlg(std::uint8_t zero, TPriBase*, const c
         putInt(a, "style", style);
         putInt(a, "color", color);
         put(a, "colors", outColors, kCustomColorBufferSize);
+        // The label carries the text settings the dialog may change besides the font.
+        if (auto* l = static_cast<TPriLabel*>(label)) {
+            putInt(a, "sidepos", &l->SidePos);
+            if (a.has("transparent"))
+                l->TransParent = a.get("transparent") == QLatin1String("1");
+        }
     }
     return static_cast<std::int16_t>(a.result);
 }
