@@ -12,11 +12,15 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace {
 
@@ -151,6 +155,92 @@ private:
     QLabel* mSample;
 };
 
+// The example sentences: lines "category<TAB>sentence", "\n" in a sentence for a line
+// break, "#" lines are comments. Lines without a tab are passed over, so a damaged list
+// shows what it can.
+struct TSentence {
+    QString Category;
+    QString Text; // with CR LF line breaks, as labels keep them
+};
+
+std::vector<TSentence> readSentences(const QString& path) {
+    std::vector<TSentence> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    const QString text = cp932::decode(f.readAll());
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (line.startsWith(QLatin1Char('#')) || tab <= 0)
+            continue;
+        QString sentence = line.mid(tab + 1);
+        sentence.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
+        if (!sentence.isEmpty())
+            out.push_back({line.left(tab), sentence});
+    }
+    return out;
+}
+
+class TSentenceDialog : public QDialog {
+public:
+    explicit TSentenceDialog(std::vector<TSentence> sentences)
+        : QDialog(CompanionOwner()), mSentences(std::move(sentences)) {
+        setWindowTitle(QStringLiteral("例文の挿入"));
+        resize(520, 360);
+        auto* layout = new QVBoxLayout(this);
+        auto* row = new QHBoxLayout;
+        mCategories = new QListWidget(this);
+        mCategories->setMaximumWidth(140);
+        mTexts = new QListWidget(this);
+        row->addWidget(mCategories);
+        row->addWidget(mTexts, 1);
+        layout->addLayout(row, 1);
+        if (mSentences.empty())
+            layout->addWidget(new QLabel(QStringLiteral("例文がありません"), this));
+        for (const TSentence& s : mSentences)
+            if (mCategories->findItems(s.Category, Qt::MatchExactly).isEmpty())
+                mCategories->addItem(s.Category);
+        auto* buttons = new QDialogButtonBox(this);
+        mOk = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+        layout->addWidget(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        connect(mCategories, &QListWidget::currentRowChanged, this, [this] { ShowCategory(); });
+        connect(mTexts, &QListWidget::currentRowChanged, this, [this] { mOk->setEnabled(mTexts->currentRow() >= 0); });
+        connect(mTexts, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+        mOk->setEnabled(false);
+        if (mCategories->count() > 0)
+            mCategories->setCurrentRow(0);
+    }
+    QString chosen() const {
+        const QListWidgetItem* item = mTexts->currentItem();
+        return item ? item->data(Qt::UserRole).toString() : QString();
+    }
+
+private:
+    void ShowCategory() {
+        mTexts->clear();
+        const QListWidgetItem* category = mCategories->currentItem();
+        if (!category)
+            return;
+        for (const TSentence& s : mSentences)
+            if (s.Category == category->text()) {
+                auto* item = new QListWidgetItem(QString(s.Text).replace(QLatin1String("\r\n"), QLatin1String(" / ")));
+                item->setData(Qt::UserRole, s.Text);
+                mTexts->addItem(item);
+            }
+        mOk->setEnabled(false);
+    }
+
+    std::vector<TSentence> mSentences;
+    QListWidget* mCategories;
+    QListWidget* mTexts;
+    QPushButton* mOk;
+};
+
 } // namespace
 
 SORVELA_COMPANION std::int16_t StringEditDlg(const char* current, char* out, std::int32_t outSize) {
@@ -183,8 +273,17 @@ SORVELA_COMPANION std::int16_t FontEditDlg(std::uint8_t, TPriBase*, const char* 
     return 1;
 }
 
+SORVELA_COMPANION std::int32_t StrTempDlg(char* out, std::int32_t size, const char* listPath) {
+    if (!out || size <= 0 || !listPath)
+        return -1;
+    TSentenceDialog dlg(readSentences(cp932::fromBuffer(listPath, 4096)));
+    if (dlg.exec() != QDialog::Accepted || dlg.chosen().isEmpty())
+        return -1;
+    cp932::copyToBuffer(dlg.chosen(), out, size);
+    return 0;
+}
+
 // The dialogs below come with the objects that use them; until then they cancel.
-SORVELA_COMPANION std::int32_t StrTempDlg(char*, std::int32_t, const char*) { return -1; }
 SORVELA_COMPANION std::int16_t FieldSelectDlg(std::int32_t*, const char*, char*, std::int32_t, const char*, char*,
                                               std::int32_t, std::uint8_t*, const TFieldUnit*, std::int32_t) {
     return 0;

@@ -269,6 +269,8 @@ public:
     void TogglePrint();
     // The text dialog on a label or turned label; the new text is laid out again.
     void EditText(TPriBase* object);
+    // An example sentence from the program's list replaces a label's text; undoable.
+    void InsertSampleText(TPriBase* object);
     // The QR code settings dialog; the symbol is made again from what it returns.
     void EditQRSettings(TPriBase* object);
     // The drawing-style dialog started from `object`'s pen and brush; every selected shape,

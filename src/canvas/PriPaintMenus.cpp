@@ -8,6 +8,8 @@
 #include "objects/PriShape.h"
 #include "outside/CompanionCalls.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QMenu>
 
 // The right-click menus of the object kinds and the commands behind their items. Every
@@ -42,6 +44,7 @@ enum TMenuCommand : std::uint8_t {
     mcProportional,
     mcTransparent,
     mcTransparentColor,
+    mcSampleText,
 };
 
 struct TMenuItem {
@@ -101,7 +104,7 @@ std::vector<TMenuItem> itemsOfKind(int kind) {
     case OBJECT_LABEL:
         add(editBlock());
         one("文字列編集", mcText);
-        one("例文挿入");
+        one("例文挿入", mcSampleText);
         one("フォント編集", mcFont);
         one("フィールドに変換する");
         add(arrangementBlock());
@@ -237,6 +240,7 @@ void TPriPaint::RunMenuCommand(int command) {
     case mcProportional: ToggleProportional(); break;
     case mcTransparent: ToggleTransparent(); break;
     case mcTransparentColor: ChooseTransparentColor(); break;
+    case mcSampleText: InsertSampleText(CurrentObject); break;
     case mcCut: Cut(); break;
     case mcCopy: Copy(); break;
     case mcPaste: Paste(); break;
@@ -446,5 +450,22 @@ void TPriPaint::EditFont(TPriBase* object) {
     if (changed)
         SetUndoKind(kUndoProperty);
     ReportSelection();
+    Redraw(true, true);
+}
+
+void TPriPaint::InsertSampleText(TPriBase* object) {
+    auto* label = dynamic_cast<TPriLabel*>(object);
+    if (!label || label->LockCheck || label->UndoCheck)
+        return;
+    const QString home = qEnvironmentVariable("SORVELA_HOME");
+    const QString folder = home.isEmpty() ? QCoreApplication::applicationDirPath() : home;
+    const std::optional<QString> text = companion::StrTempDlg(QDir(folder).filePath(QStringLiteral("StrList/StrList.tsp")));
+    if (!text)
+        return;
+    CommitUndo();
+    TakeSnapshot(kUndoProperty, label);
+    label->SetDataString(*text);
+    label->RelayoutText(ScreenPixelsPerInch());
+    SetUndoKind(kUndoProperty);
     Redraw(true, true);
 }

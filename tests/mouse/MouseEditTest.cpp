@@ -6,6 +6,7 @@
 #include "objects/PriLine.h"
 #include "objects/PriQRImage.h"
 #include "objects/PriShape.h"
+#include "store/io/Cp932.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -657,7 +658,7 @@ TEST(ObjectCommands, MenusFollowTheKindAndTheirCommandsAct) {
     EXPECT_TRUE(d.canvas->CurrentPage()->At(0)->LockCheck);
 
     // Items of parts still to come are shown but cannot be chosen.
-    EXPECT_FALSE(itemOf(menu, QStringLiteral("例文挿入"))->isEnabled());
+    EXPECT_FALSE(itemOf(menu, QStringLiteral("フィールドに変換する"))->isEnabled());
 }
 
 TEST(ObjectCommands, DoubleClickEditsTheTextAsOneUndoableStep) {
@@ -884,6 +885,30 @@ TEST(ImageCommands, ReplaceKeepAspectTransparencyAndKeyColour) {
     EXPECT_EQ(d.canvas->CustomColorList().value(0), QStringLiteral("00FF00"));
     TPriPaint::SetColorChooser({});
     TPriPaint::SetPictureChooser({});
+}
+
+TEST(ObjectCommands, AnExampleSentenceReplacesTheLabelsText) {
+    for (bool chosen : {false, true}) {
+        ScriptedCompanions script({chosen ? QStringLiteral("StrTempDlg|0|text=暑中お見舞い申し上げます")
+                                          : QStringLiteral("StrTempDlg|-1")});
+        Desk d;
+        auto* label = d.add<TPriLabel>({50, 50, 160, 40});
+        label->BackImage = &d.canvas->DisplayBitmap();
+        label->SetDataString(QStringLiteral("春"));
+        label->RelayoutText(96);
+        d.click({100, 60});
+        itemOf(d.canvas->ContextMenuFor(label), QStringLiteral("例文挿入"))->trigger();
+        ASSERT_EQ(script.calls().size(), 1);
+        EXPECT_TRUE(script.calls().first().contains(QStringLiteral("StrList/StrList.tsp")));
+        auto* now = static_cast<TPriLabel*>(d.canvas->CurrentPage()->At(0));
+        EXPECT_EQ(now->DataString(), chosen ? QStringLiteral("暑中お見舞い申し上げます") : QStringLiteral("春"));
+        EXPECT_EQ(d.canvas->UndoKind() == 9, chosen) << "one undoable step when a sentence was chosen";
+    }
+    // The list the program ships: code page 932, a category and a sentence a line.
+    QFile list(testing_support::exeDir() + QStringLiteral("/StrList/StrList.tsp"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QString text = cp932::decode(list.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("年賀\t謹んで新春のお慶びを申し上げます\r\n")));
 }
 
 } // namespace
