@@ -271,6 +271,9 @@ public:
     void EditText(TPriBase* object);
     // An example sentence from the program's list replaces a label's text; undoable.
     void InsertSampleText(TPriBase* object);
+    // The program folder the pictures and example sentences are offered from:
+    // SORVELA_HOME, else the executable's folder.
+    static QString ProgramFolder();
     // The QR code settings dialog; the symbol is made again from what it returns.
     void EditQRSettings(TPriBase* object);
     // The drawing-style dialog started from `object`'s pen and brush; every selected shape,
@@ -375,6 +378,8 @@ private:
     void RunMenuCommand(int command);
     enum TStackMove : std::uint8_t { smToFront, smForward, smToBack, smBackward };
     void Restack(TStackMove move);
+    // A label's text replaced and laid out again as one undoable step.
+    void ReplaceLabelText(TPriLabel& label, const QString& text);
     // Deletion and cut: every unlocked selected object hidden with a deletion snapshot, the
     // selection dropped, the step recorded as `undoKind`; false when nothing could go.
     bool HideSelection(std::uint8_t undoKind);

@@ -53,11 +53,6 @@ TPriPaint::TPictureChooser& pictureChooser() {
     return chooser;
 }
 
-QString programFolder() {
-    const QString home = qEnvironmentVariable("SORVELA_HOME");
-    return home.isEmpty() ? QCoreApplication::applicationDirPath() : home;
-}
-
 QString messageText(const TOutMessage* table, int number) {
     return table ? table->GetMessage(number) : TOutMessage::DefaultText();
 }
@@ -116,11 +111,16 @@ bool TPriPaint::AddLabel(const TRect& r) {
     return AppendCreated(std::move(label));
 }
 
+QString TPriPaint::ProgramFolder() {
+    const QString home = qEnvironmentVariable("SORVELA_HOME");
+    return home.isEmpty() ? QCoreApplication::applicationDirPath() : home;
+}
+
 bool TPriPaint::AddImage(const TRect& r) {
     auto image = std::make_unique<TPriImage>();
     PrepareCreated(*image, r);
     image->ScreenToMm(mPageSize, ScreenPixelsPerInch());
-    const QString path = pictureChooser()(this, pictureFilter(), programFolder());
+    const QString path = pictureChooser()(this, pictureFilter(), ProgramFolder());
     update();
     if (path.isEmpty())
         return false;
@@ -208,7 +208,7 @@ bool TPriPaint::ReplacePicture(TPriBase* object) {
     auto* image = dynamic_cast<TPriImage*>(object);
     if (!image || image->LockCheck || image->UndoCheck)
         return false;
-    const QString path = pictureChooser()(this, pictureFilter(), programFolder());
+    const QString path = pictureChooser()(this, pictureFilter(), ProgramFolder());
     update();
     if (path.isEmpty())
         return false;

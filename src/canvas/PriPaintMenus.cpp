@@ -8,7 +8,6 @@
 #include "objects/PriShape.h"
 #include "outside/CompanionCalls.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
 
@@ -284,13 +283,15 @@ void TPriPaint::EditText(TPriBase* object) {
     auto* label = dynamic_cast<TPriLabel*>(object);
     if (!label || label->LockCheck)
         return;
-    const std::optional<QString> text = companion::StringEditDlg(label->DataString(), kStringEditBufferSize);
-    if (!text)
-        return;
+    if (const std::optional<QString> text = companion::StringEditDlg(label->DataString(), kStringEditBufferSize))
+        ReplaceLabelText(*label, *text);
+}
+
+void TPriPaint::ReplaceLabelText(TPriLabel& label, const QString& text) {
     CommitUndo();
-    TakeSnapshot(kUndoProperty, label);
-    label->SetDataString(*text);
-    label->RelayoutText(ScreenPixelsPerInch());
+    TakeSnapshot(kUndoProperty, &label);
+    label.SetDataString(text);
+    label.RelayoutText(ScreenPixelsPerInch());
     SetUndoKind(kUndoProperty);
     Redraw(true, true);
 }
@@ -457,15 +458,7 @@ void TPriPaint::InsertSampleText(TPriBase* object) {
     auto* label = dynamic_cast<TPriLabel*>(object);
     if (!label || label->LockCheck || label->UndoCheck)
         return;
-    const QString home = qEnvironmentVariable("SORVELA_HOME");
-    const QString folder = home.isEmpty() ? QCoreApplication::applicationDirPath() : home;
-    const std::optional<QString> text = companion::StrTempDlg(QDir(folder).filePath(QStringLiteral("StrList/StrList.tsp")));
-    if (!text)
-        return;
-    CommitUndo();
-    TakeSnapshot(kUndoProperty, label);
-    label->SetDataString(*text);
-    label->RelayoutText(ScreenPixelsPerInch());
-    SetUndoKind(kUndoProperty);
-    Redraw(true, true);
+    const QString list = QDir(ProgramFolder()).filePath(QStringLiteral("StrList/StrList.tsp"));
+    if (const std::optional<QString> text = companion::StrTempDlg(list))
+        ReplaceLabelText(*label, *text);
 }
