@@ -14,7 +14,7 @@
 // After the runs a table gives ours / theirs per payload.
 #include "codes/PriBarcode.h"
 #include "codes/PriQRCode.h"
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 
 #include <benchmark/benchmark.h>
 #include <qrencode.h>

@@ -2,7 +2,7 @@
 // a new key every five rows. The reference, measured in the same run, is what cannot be
 // avoided: reading the file and decoding all of it from the code page into lines.
 #include "merge/RecordUnit.h"
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "PriGrpDlg/ColorSwatch.h"
 #include "objects/FontAliases.h"
 #include "outside/Contracts.h"
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "codes/QRMaskScore.h"
 #include "codes/QRTables.h"
 #include "codes/SymbolPainter.h"
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "merge/RecordUnit.h"
 
 #include "merge/TextRoutines.h"
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 
 #include <QFile>
 #include <QFileInfo>

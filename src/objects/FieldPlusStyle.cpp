@@ -1,7 +1,7 @@
 #include "objects/FieldPlusStyle.h"
 
 #include "objects/RecordText.h"
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 void TFieldPlusStyle::Read(TStreamReader& s, int version) {
     ThreeDevideCheck = s.readFlag32();

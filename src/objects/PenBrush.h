@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 #include <cstdint>
 

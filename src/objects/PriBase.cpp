@@ -2,7 +2,7 @@
 
 #include "objects/FigurePainting.h"
 #include "objects/PriColor.h"
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 #include <QPainter>
 

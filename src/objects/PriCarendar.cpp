@@ -1,8 +1,8 @@
 #include "objects/PriCarendar.h"
 
 #include "objects/RecordText.h"
-#include "store/io/Cp932.h"
-#include "store/io/PriStream.h"
+#include "io/Cp932.h"
+#include "io/PriStream.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "objects/PriEffectLabel.h"
 
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "objects/PriField.h"
 
 #include "objects/RecordText.h"
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "objects/PriGroup.h"
 
 #include "objects/FigurePainting.h"
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 TPriGroup::TPriGroup() : TPriBase(OBJECT_GROUP) {}
 

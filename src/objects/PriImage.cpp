@@ -7,7 +7,7 @@
 #include "imaging/RegionUtils.h"
 #include "objects/PriColor.h"
 #include "objects/PriGroup.h"
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 #include <QBuffer>
 #include <QFile>

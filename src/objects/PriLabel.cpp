@@ -6,7 +6,7 @@
 #include "objects/RecordText.h"
 #include "objects/text/FontMeasurer.h"
 #include "objects/text/GlyphPainter.h"
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 #include <QFont>
 #include <QPaintDevice>

@@ -1,7 +1,7 @@
 #include "objects/PriPortal.h"
 
 #include "objects/RecordText.h"
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 TPriPortal::TPriPortal() : TPriBase(OBJECT_PORTAL) {}
 

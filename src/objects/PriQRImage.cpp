@@ -2,8 +2,8 @@
 
 #include "codes/PriQRCode.h"
 #include "objects/RecordText.h"
-#include "store/io/Cp932.h"
-#include "store/io/PriStream.h"
+#include "io/Cp932.h"
+#include "io/PriStream.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "objects/PriShape.h"
 
 #include "objects/FigurePainting.h"
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "objects/PriTable.h"
 
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "objects/RecordText.h"
 
-#include "store/io/Cp932.h"
-#include "store/io/PriStream.h"
+#include "io/Cp932.h"
+#include "io/PriStream.h"
 
 QString ReadRecordText(TStreamReader& stream, QByteArray& kept) {
     QByteArray bytes = stream.readStr32Bytes();

@@ -2,7 +2,7 @@
 
 #include "outside/CompanionLoader.h"
 #include "store/PriPaper.h"
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "objects/ObjectFactory.h"
 #include "objects/PriGroup.h"
 #include "store/TemplateFormat.h"
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 #include <algorithm>
 #include <exception>

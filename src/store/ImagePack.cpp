@@ -1,6 +1,6 @@
 #include "store/ImagePack.h"
 
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #include "store/OutMessage.h"
 
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "store/PriPaper.h"
 
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 namespace {
 

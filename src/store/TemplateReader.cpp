@@ -4,7 +4,7 @@
 #include "objects/PriCarendar.h"
 #include "objects/PriGroup.h"
 #include "objects/PriImage.h"
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 
 #include "imaging/JpegCodec.h"
 #include "objects/PriGroup.h"
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 #include <QPainter>
 #include <QSaveFile>

@@ -3,7 +3,7 @@
 #include "canvas/PriPaint.h"
 #include "canvas/PriRuler.h"
 #include "store/IniFile.h"
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 #include "support/TestSupport.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #include "store/ClipboardBlock.h"
 #include "store/OutMessage.h"
 #include "store/TemplateFormat.h"
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 #include "support/TestSupport.h"
 
 #include <QAction>

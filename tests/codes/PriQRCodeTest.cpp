@@ -3,7 +3,7 @@
 #include "ZbarReader.h"
 #include "codes/PriQRCode.h"
 #include "codes/QRTables.h"
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

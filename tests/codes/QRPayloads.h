@@ -2,7 +2,7 @@
 
 #include "codes/PriQRCode.h"
 #include "codes/QRTables.h"
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "imaging/ImageEffect.h"
 #include "objects/PriImage.h"
 #include "store/PriData.h"
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "objects/PriLine.h"
 #include "objects/PriQRImage.h"
 #include "objects/PriShape.h"
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 #include "objects/PriQRImage.h"
 #include "objects/PriShape.h"
 #include "objects/PriTable.h"
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 #include "support/RecordBytes.h"
 
 #include <QPainter>

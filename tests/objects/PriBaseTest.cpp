@@ -1,5 +1,5 @@
 #include "objects/PriBase.h"
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 #include <QImage>
 #include <QPainter>

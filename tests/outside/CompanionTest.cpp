@@ -1,7 +1,7 @@
 #include "outside/CompanionCalls.h"
 #include "outside/CompanionLoader.h"
 #include "store/PriPaper.h"
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>

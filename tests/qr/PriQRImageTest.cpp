@@ -1,6 +1,6 @@
 #include "objects/PriQRImage.h"
-#include "store/io/Cp932.h"
-#include "store/io/PriStream.h"
+#include "io/Cp932.h"
+#include "io/PriStream.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "ShapeFixtures.h"
 
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 #include <QPainter>
 

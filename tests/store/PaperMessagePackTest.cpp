@@ -1,8 +1,8 @@
 #include "store/ImagePack.h"
 #include "store/OutMessage.h"
 #include "store/PriPaper.h"
-#include "store/io/Cp932.h"
-#include "store/io/PriStream.h"
+#include "io/Cp932.h"
+#include "io/PriStream.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 
 #include <QByteArray>
 #include <QString>

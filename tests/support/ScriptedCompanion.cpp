@@ -6,7 +6,7 @@
 #include "objects/PriLabel.h"
 #include "outside/Contracts.h"
 #include "store/PriPaper.h"
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 
 #include <QFile>
 #include <QHash>

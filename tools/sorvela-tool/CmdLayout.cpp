@@ -8,7 +8,7 @@
 #include "objects/PriGroup.h"
 #include "objects/PriLabel.h"
 #include "store/TemplateReader.h"
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
 #include <QFile>
 #include <QImage>

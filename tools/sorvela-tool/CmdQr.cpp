@@ -1,7 +1,7 @@
 #include "ToolCommand.h"
 
 #include "codes/PriQRCode.h"
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 
 #include <QImage>
 

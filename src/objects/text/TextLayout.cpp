@@ -2,7 +2,7 @@
 
 #include "objects/text/Kinsoku.h"
 #include "objects/text/TextMeasurer.h"
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 
 #include <algorithm>
 #include <limits>

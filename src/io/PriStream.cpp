@@ -1,6 +1,6 @@
-#include "store/io/PriStream.h"
+#include "io/PriStream.h"
 
-#include "store/io/Cp932.h"
+#include "io/Cp932.h"
 
 #include <cstring>
 
