@@ -255,8 +255,8 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
     } else if (arguments.size() == 1 && QFileInfo(arguments.first()).isFile()) {
         mRunMode = rmInteractive;
         CreateUnits(true);
+        // The reader has already said why the file cannot be opened.
         if (!CreateDocument(true, TPriPaper(), arguments.first())) {
-            ui::ShowMessage(this, Message(31));
             end = true;
         } else {
             mTemplateName = arguments.first();
@@ -660,8 +660,15 @@ void TPrintMainForm::HandOver(const QString& path) {
     show();
     raise();
     activateWindow();
-    if (!path.isEmpty())
-        OpenAfterAsking(path);
+    // Any program of the user can write to the socket: take only what a command-line
+    // start would have sent, an absolute path of a regular file, so that a named pipe or a
+    // device cannot freeze or exhaust the window that holds the user's unsaved work.
+    if (path.isEmpty())
+        return;
+    const QFileInfo file(path);
+    if (!file.isAbsolute() || !file.isFile())
+        return;
+    OpenAfterAsking(path);
 }
 
 void TPrintMainForm::OpenAfterAsking(const QString& path) {

@@ -3,6 +3,7 @@
 #include "app/SmallDialogs.h"
 #include "canvas/PriPaint.h"
 #include "canvas/UserMessages.h"
+#include "io/SafeWrite.h"
 #include "merge/RecordUnit.h"
 #include "outside/CompanionCalls.h"
 
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QToolBar>
 
 // The file menu and the tool bar's file buttons: saving into the user folder, saving in
@@ -264,9 +264,7 @@ void TPrintMainForm::SaveThumbnailCache() {
     if (!IsPlainFileName(name))
         return;
     // The catalogue reads this picture; a half-written one would show as damaged.
-    QSaveFile out(join(folder, name + QStringLiteral(".jpg")));
-    if (out.open(QIODevice::WriteOnly) && out.write(mCanvas->Thumbnail) == mCanvas->Thumbnail.size())
-        out.commit();
+    io::WriteFileAtomically(join(folder, name + QStringLiteral(".jpg")), mCanvas->Thumbnail);
 }
 
 void TPrintMainForm::MenuItem_PaperSettingClick() {

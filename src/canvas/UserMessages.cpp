@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace {
 
 ui::MessageHook& hook() {
@@ -30,7 +32,7 @@ QString caption() { return QStringLiteral("Sorvela"); }
 
 namespace ui {
 
-void SetMessageHook(MessageHook h) { hook() = std::move(h); }
+MessageHook SetMessageHook(MessageHook h) { return std::exchange(hook(), std::move(h)); }
 
 void ShowMessage(QWidget* parent, const QString& text) {
     if (hook()) {

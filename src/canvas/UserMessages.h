@@ -19,7 +19,8 @@ bool AskYesNo(QWidget* parent, const QString& text, TIcon icon = IconWarning);
 
 // Tests inside one process may take the messages themselves; `ask` is true for
 // questions and the hook's result is the answer. An empty hook restores the default.
+// Returns the hook it replaces, so a hook can be put back when its owner is done.
 using MessageHook = std::function<bool(const QString& text, bool ask)>;
-void SetMessageHook(MessageHook hook);
+MessageHook SetMessageHook(MessageHook hook);
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "merge/TextRoutines.h"
 
+#include "io/FileRead.h"
+
 #include <QFile>
 
 namespace {
@@ -139,9 +141,5 @@ bool HasCsvExtension(const QString& name) {
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    return io::ReadRegularFile(path, bytes).Ok();
 }

@@ -1,5 +1,7 @@
 #include "printing/MetafileEx.h"
 
+#include "io/SafeWrite.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <climits>
@@ -1020,13 +1021,7 @@ bool TMetafileEx::LoadFromBytes(const QByteArray& bytes) {
 }
 
 bool TMetafileEx::SaveToFile(const QString& path) const {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = SaveToBytes();
-    if (f.write(bytes) != bytes.size())
-        return false;
-    return f.commit();
+    return io::WriteFileAtomically(path, SaveToBytes()).Ok;
 }
 
 bool TMetafileEx::LoadFromFile(const QString& path) {

@@ -1,9 +1,9 @@
 #include "store/ImagePack.h"
 
 #include "io/PriStream.h"
+#include "io/SafeWrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 TImagePack::Result TImagePack::Load(const QString& path) {
     mImages.clear();
@@ -39,11 +39,7 @@ bool TImagePack::Write(const QString& path, const std::vector<QByteArray>& jpegs
     out.writeInt32(static_cast<std::int32_t>(jpegs.size()));
     for (const QByteArray& j : jpegs)
         out.writeBlob64(j);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(bytes);
-    return f.commit();
+    return io::WriteFileAtomically(path, bytes).Ok;
 }
 
 QImage TImagePack::Image(int index) const {

@@ -1,9 +1,9 @@
 #include "store/IniFile.h"
 
 #include "io/Cp932.h"
+#include "io/SafeWrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -49,11 +49,7 @@ bool TIniFile::Save(const QString& path) const {
         text += l.Key.isEmpty() ? l.Text : l.Key + QLatin1Char('=') + l.Value;
         text += QLatin1String("\r\n");
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = cp932::encode(text);
-    return f.write(bytes) == bytes.size() && f.commit();
+    return io::WriteFileAtomically(path, cp932::encode(text)).Ok;
 }
 
 const TIniFile::Line* TIniFile::Find(const QString& section, const QString& key) const {

@@ -4,6 +4,7 @@
 #include "objects/PriCarendar.h"
 #include "objects/PriGroup.h"
 #include "objects/PriImage.h"
+#include "io/FileRead.h"
 #include "io/PriStream.h"
 
 #include <QFile>
@@ -158,12 +159,10 @@ TTemplateResult failure(std::vector<int> messages, const QString& detail, qint64
 
 TTemplateResult TTemplateReader::ReadFile(const QString& path, int contentKind, TTemplateDocument& document) {
     document = TTemplateDocument();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return failure({31}, QStringLiteral("cannot open %1: %2").arg(path, f.errorString()), -1);
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return failure({31}, QStringLiteral("cannot read %1: %2").arg(path, f.errorString()), -1);
+    QByteArray bytes;
+    const io::TReadResult read = io::ReadRegularFile(path, bytes);
+    if (!read.Ok())
+        return failure({31}, QStringLiteral("cannot read %1").arg(read.Error), -1);
     return ReadBytes(bytes, contentKind, document);
 }
 

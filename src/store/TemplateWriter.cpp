@@ -3,9 +3,9 @@
 #include "imaging/JpegCodec.h"
 #include "objects/PriGroup.h"
 #include "io/PriStream.h"
+#include "io/SafeWrite.h"
 
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
 
@@ -146,16 +146,9 @@ TTemplateResult TTemplateWriter::Build(QByteArray& image) {
 }
 
 TTemplateResult TTemplateWriter::WriteFile(const QString& path, const QByteArray& image) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(32, QStringLiteral("cannot create %1: %2").arg(path, file.errorString()));
-    if (file.write(image) != image.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return failure(32, QStringLiteral("cannot write %1: %2").arg(path, why));
-    }
-    if (!file.commit())
-        return failure(32, QStringLiteral("cannot replace %1: %2").arg(path, file.errorString()));
+    const io::TWriteResult written = io::WriteFileAtomically(path, image);
+    if (!written)
+        return failure(32, QStringLiteral("cannot write %1").arg(written.Error));
     return {};
 }
 

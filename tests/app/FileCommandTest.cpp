@@ -1,6 +1,7 @@
 #include "app/MainUnit.h"
 #include "app/SmallDialogs.h"
 #include "canvas/PriPaint.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -227,6 +228,43 @@ TEST(FileCommands, NamesThatLeaveTheFolderAreNotFileNames) {
         EXPECT_FALSE(TPrintMainForm::IsPlainFileName(QString::fromUtf8(bad))) << bad;
     for (const char* good : {" ", "秋のチラシ", "a.b", "..a", "CD ラベル (2)"})
         EXPECT_TRUE(TPrintMainForm::IsPlainFileName(QString::fromUtf8(good))) << good;
+}
+
+// The catalogue's picture of a template is replaced whole or not at all: with its folder
+// on a full disk, saving the template still works and the old picture stays as it was
+// instead of becoming an empty file the catalogue would show as damaged.
+TEST(FileCommands, AThumbnailThatCannotBeWrittenKeepsTheOldOne) {
+    testing_support::TFullDisk disk;
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "needs a small file system of its own (root)";
+    MessageCatcher messages;
+    Editor e;
+    ASSERT_TRUE(e.ok);
+    e.window.SetTemplateName(e.chosen);
+    ASSERT_TRUE(QDir().mkpath(e.docs.filePath(QStringLiteral("Sorvela"))));
+    ASSERT_TRUE(QFile::link(disk.Path(), e.docs.filePath(QStringLiteral("Sorvela/Thumbnail"))));
+    e.addRectangle();
+    {
+        NameTyper typer({QStringLiteral("満杯")});
+        e.action("Action_Save")->trigger();
+    }
+    const QString thumb = disk.FilePath(QStringLiteral("UserData/満杯.jpg"));
+    QFile first(thumb);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray old = first.readAll();
+    first.close();
+    ASSERT_TRUE(old.startsWith("\xFF\xD8"));
+
+    e.addRectangle();
+    messages.shown.clear();
+    disk.Full([&] { e.action("Action_Save")->trigger(); });
+    EXPECT_EQ(messages.shown, QStringList{e.message(6)}); // the template itself was saved
+    TPriPaint reread;
+    ASSERT_TRUE(reread.LoadTemplate(e.userFile(QStringLiteral("満杯.tda")), 0));
+    EXPECT_EQ(reread.CurrentPage()->Count(), 2);
+    QFile after(thumb);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), old);
 }
 
 } // namespace

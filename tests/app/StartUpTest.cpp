@@ -150,11 +150,15 @@ TEST(StartUp, OneFileThatCannotBeReadEndsWithMessage31) {
     f.open(QIODevice::WriteOnly);
     f.write("not a template");
     f.close();
-    MessageCatcher messages;
-    Start s({path});
-    EXPECT_FALSE(s.stays);
-    ASSERT_FALSE(messages.shown.isEmpty());
-    EXPECT_EQ(messages.shown.last(), QStringLiteral("テンプレートを読み込めませんでした。"));
+    const QString empty = dir.filePath(QStringLiteral("empty.tda"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    // Said once: the reader's message is the whole story.
+    for (const QString& unreadable : {path, empty}) {
+        MessageCatcher messages;
+        Start s({unreadable});
+        EXPECT_FALSE(s.stays);
+        EXPECT_EQ(messages.shown, QStringList{QStringLiteral("テンプレートを読み込めませんでした。")}) << qPrintable(unreadable);
+    }
 }
 
 // A program folder of its own: the shipped settings, and field and record files as given.

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <gtest/gtest.h>
+
 namespace testing_support {
 
 ScriptedCompanions::ScriptedCompanions(const QStringList& answers) {
@@ -31,12 +33,34 @@ QStringList ScriptedCompanions::calls() const {
 }
 
 MessageCatcher::MessageCatcher(bool answer) {
-    ui::SetMessageHook([this, answer](const QString& text, bool ask) {
+    mPrevious = ui::SetMessageHook([this, answer](const QString& text, bool ask) {
         (ask ? asked : shown).append(text);
         return answer;
     });
 }
 
-MessageCatcher::~MessageCatcher() { ui::SetMessageHook({}); }
+MessageCatcher::~MessageCatcher() { ui::SetMessageHook(std::move(mPrevious)); }
+
+void FailOnUncaughtMessages() {
+    ui::SetMessageHook([](const QString& text, bool ask) {
+        ADD_FAILURE() << (ask ? "unexpected question: " : "unexpected message: ") << text.toStdString();
+        return false;
+    });
+}
+
+ScopedEnv::ScopedEnv(const char* name, const QByteArray& value)
+    : mName(name), mOld(qgetenv(name)), mHadValue(qEnvironmentVariableIsSet(name)) {
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (mHadValue)
+        qputenv(mName, mOld);
+    else
+        qunsetenv(mName);
+}
 
 } // namespace testing_support

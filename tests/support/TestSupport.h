@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // Paths the tests reach through CMake, never through relative climbing.
 namespace testing_support {
 
@@ -39,13 +41,37 @@ private:
 };
 
 // Collects the messages shown through ui:: for the life of the object; questions get
-// `answer`.
+// `answer`. Outside a catcher, a message fails the running test: every message a test
+// causes is one it expects.
 class MessageCatcher {
 public:
     explicit MessageCatcher(bool answer = true);
     ~MessageCatcher();
+    MessageCatcher(const MessageCatcher&) = delete;
+    MessageCatcher& operator=(const MessageCatcher&) = delete;
     QStringList shown;
     QStringList asked;
+
+private:
+    std::function<bool(const QString&, bool)> mPrevious;
+};
+
+// Installs the hook that fails a test on a message nobody catches (the test main does).
+void FailOnUncaughtMessages();
+
+// Sets (or, with a null value, removes) an environment variable for the life of the
+// object and puts the old value back however the test ends.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* mName;
+    QByteArray mOld;
+    bool mHadValue;
 };
 
 } // namespace testing_support
