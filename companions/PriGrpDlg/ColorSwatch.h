@@ -55,8 +55,9 @@ inline void storeCustomColors(char* out) {
 // A push button showing a swatch of its colour; a click opens the colour dialog.
 class TColorButton : public QPushButton {
 public:
-    TColorButton(std::int32_t color, const QString& title, QWidget* parent)
-        : QPushButton(parent), mColor(toColor(color)), mValue(color), mTitle(title) {
+    // `shown` is how a system colour looks where the caller can tell; otherwise black.
+    TColorButton(std::int32_t color, const QString& title, QWidget* parent, const QColor& shown = QColor())
+        : QPushButton(parent), mColor(shown.isValid() ? shown : toColor(color)), mValue(color), mTitle(title) {
         setIconSize(QSize(48, 16));
         setToolTip(title);
         connect(this, &QPushButton::clicked, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "PriGrpDlg/ColorSwatch.h"
 #include "objects/FontAliases.h"
+#include "objects/PriColor.h"
 #include "objects/PriLabel.h"
 
 #include <QButtonGroup>
@@ -169,7 +170,7 @@ TFontEditDialog::TFontEditDialog(const TPriLabel& label, const QString& face, in
     styleRow->addWidget(mItalic);
     styleRow->addStretch();
     fontForm->addRow(QStringLiteral("スタイル:"), styles);
-    mColor = new swatch::TColorButton(color, QStringLiteral("文字の色"), fontBox);
+    mColor = new swatch::TColorButton(color, QStringLiteral("文字の色"), fontBox, toQColor(color));
     mColor->setObjectName(QStringLiteral("color"));
     fontForm->addRow(QStringLiteral("文字の色(&C):"), mColor);
 
@@ -178,7 +179,7 @@ TFontEditDialog::TFontEditDialog(const TPriLabel& label, const QString& face, in
     auto* backForm = new QFormLayout(backBox);
     mTransparent = check(backBox, "transparent", QStringLiteral("背景を透明にする(&T)"), label.TransParent);
     backForm->addRow(mTransparent);
-    mBackColor = new swatch::TColorButton(label.Color, QStringLiteral("背景の色"), backBox);
+    mBackColor = new swatch::TColorButton(label.Color, QStringLiteral("背景の色"), backBox, toQColor(label.Color));
     mBackColor->setObjectName(QStringLiteral("backColor"));
     backForm->addRow(QStringLiteral("背景の色(&G):"), mBackColor);
 
