@@ -55,14 +55,16 @@ inline void storeCustomColors(char* out) {
 // A push button showing a swatch of its colour; a click opens the colour dialog.
 class TColorButton : public QPushButton {
 public:
-    TColorButton(std::int32_t color, const QString& title, QWidget* parent)
-        : QPushButton(parent), mColor(toColor(color)), mTitle(title) {
+    // `shown` is how a system colour looks where the caller can tell; otherwise black.
+    TColorButton(std::int32_t color, const QString& title, QWidget* parent, const QColor& shown = QColor())
+        : QPushButton(parent), mColor(shown.isValid() ? shown : toColor(color)), mValue(color), mTitle(title) {
         setIconSize(QSize(48, 16));
         setToolTip(title);
         connect(this, &QPushButton::clicked, this, [this] {
             const QColor c = QColorDialog::getColor(mColor, this, mTitle);
             if (c.isValid()) {
                 mColor = c;
+                mValue = fromColor(c);
                 refresh();
                 if (changed)
                     changed();
@@ -71,7 +73,9 @@ public:
         refresh();
     }
     QColor color() const { return mColor; }
-    std::int32_t value() const { return fromColor(mColor); }
+    // The value handed in until the user picks a colour, so a system colour survives a
+    // dialog that did not touch it.
+    std::int32_t value() const { return mValue; }
     std::function<void()> changed;
 
 private:
@@ -86,6 +90,7 @@ private:
         setText(QStringLiteral("色の選択..."));
     }
     QColor mColor;
+    std::int32_t mValue;
     QString mTitle;
 };
 

@@ -1,23 +1,20 @@
 // Text-side dialogs: the text editor, example sentences, font, field, calendar and QR data.
 #include "CompanionExport.h"
 #include "PriGrpDlg/ColorSwatch.h"
-#include "objects/FontAliases.h"
+#include "PriStrDlg/FontEditDialog.h"
+#include "PriStrDlg/QRStringDialog.h"
+#include "objects/PriLabel.h"
 #include "outside/Contracts.h"
 #include "io/Cp932.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -57,102 +54,6 @@ public:
 private:
     QPlainTextEdit* mEdit;
     int mMaxBytes;
-};
-
-// Face, size in points, bold and italic and colour, with the text the user is likely to
-// set in it shown as it will look.
-class TFontDialog : public QDialog {
-public:
-    TFontDialog(const QString& face, int size, std::uint8_t style, std::int32_t color)
-        : QDialog(CompanionOwner()) {
-        setWindowTitle(QStringLiteral("フォントの設定"));
-        auto* layout = new QVBoxLayout(this);
-        auto* form = new QFormLayout;
-        layout->addLayout(form);
-
-        mFace = new QComboBox(this);
-        mFace->setEditable(true);
-        mFace->setInsertPolicy(QComboBox::NoInsert);
-        mFace->addItems(FontNames(false));
-        mFace->setMaxVisibleItems(20);
-        int index = mFace->findText(face);
-        if (index < 0 && !face.isEmpty()) {
-            mFace->insertItem(0, face);
-            index = 0;
-        }
-        mFace->setCurrentIndex(std::max(0, index));
-        form->addRow(QStringLiteral("フォント名(&F):"), mFace);
-
-        mSize = new QSpinBox(this);
-        mSize->setRange(1, 999);
-        mSize->setSuffix(QStringLiteral(" ポイント"));
-        mSize->setValue(size > 0 ? size : 12);
-        form->addRow(QStringLiteral("サイズ(&S):"), mSize);
-
-        auto* styles = new QWidget(this);
-        auto* styleRow = new QHBoxLayout(styles);
-        styleRow->setContentsMargins(0, 0, 0, 0);
-        mBold = new QCheckBox(QStringLiteral("太字(&B)"), styles);
-        mItalic = new QCheckBox(QStringLiteral("斜体(&I)"), styles);
-        mBold->setChecked(style & 1);
-        mItalic->setChecked(style & 2);
-        styleRow->addWidget(mBold);
-        styleRow->addWidget(mItalic);
-        styleRow->addStretch();
-        form->addRow(QStringLiteral("スタイル:"), styles);
-
-        mColor = new swatch::TColorButton(color, QStringLiteral("文字の色"), this);
-        form->addRow(QStringLiteral("文字の色(&C):"), mColor);
-
-        auto* sampleBox = new QGroupBox(QStringLiteral("見本"), this);
-        auto* sampleLayout = new QVBoxLayout(sampleBox);
-        mSample = new QLabel(QStringLiteral("あア亜Aa"), sampleBox);
-        mSample->setAlignment(Qt::AlignCenter);
-        mSample->setMinimumSize(280, 90);
-        mSample->setAutoFillBackground(true);
-        sampleLayout->addWidget(mSample);
-        layout->addWidget(sampleBox);
-
-        auto* buttons = new QDialogButtonBox(this);
-        buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-        buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
-        layout->addWidget(buttons);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-        connect(mFace, &QComboBox::currentTextChanged, this, [this] { showSample(); });
-        connect(mSize, &QSpinBox::valueChanged, this, [this] { showSample(); });
-        connect(mBold, &QCheckBox::toggled, this, [this] { showSample(); });
-        connect(mItalic, &QCheckBox::toggled, this, [this] { showSample(); });
-        mColor->changed = [this] { showSample(); };
-        showSample();
-    }
-
-    QString face() const { return mFace->currentText().trimmed(); }
-    int size() const { return mSize->value(); }
-    std::uint8_t style() const { return static_cast<std::uint8_t>((mBold->isChecked() ? 1 : 0) | (mItalic->isChecked() ? 2 : 0)); }
-    std::int32_t color() const { return mColor->value(); }
-
-private:
-    void showSample() {
-        QFont f(face());
-        // Large sizes would push the dialog off the screen; the sample stops growing.
-        f.setPointSize(std::min(size(), 48));
-        f.setBold(mBold->isChecked());
-        f.setItalic(mItalic->isChecked());
-        mSample->setFont(f);
-        QPalette p = mSample->palette();
-        p.setColor(QPalette::Window, Qt::white);
-        p.setColor(QPalette::WindowText, mColor->color());
-        mSample->setPalette(p);
-    }
-
-    QComboBox* mFace;
-    QSpinBox* mSize;
-    QCheckBox* mBold;
-    QCheckBox* mItalic;
-    swatch::TColorButton* mColor;
-    QLabel* mSample;
 };
 
 // The example sentences: lines "category<TAB>sentence", "\n" in a sentence for a line
@@ -253,20 +154,25 @@ SORVELA_COMPANION std::int16_t StringEditDlg(const char* current, char* out, std
     return 1;
 }
 
-// The label passed in carries the object's other text settings; this dialog leaves them as
-// they are, so they come back unchanged.
-SORVELA_COMPANION std::int16_t FontEditDlg(std::uint8_t, TPriBase*, const char* fontName, char* outFontName,
+// The label passed in carries the object's text settings in and the dialog's out. Underline
+// and strike-out are not offered (a label keeps neither); their bits come back as they went.
+SORVELA_COMPANION std::int16_t FontEditDlg(std::uint8_t, TPriBase* label, const char* fontName, char* outFontName,
                                            std::int32_t outFontNameSize, std::int32_t* fontSize, std::uint8_t* style,
                                            std::int32_t* fontColor, const char* customColors, char* outCustomColors) {
-    if (!outFontName || outFontNameSize <= 0 || !fontSize || !style || !fontColor)
+    if (!label || !outFontName || outFontNameSize <= 0 || !fontSize || !style || !fontColor)
         return 0;
+    const TObjectNumber kind = label->ObjectNum();
+    if (kind != OBJECT_LABEL && kind != OBJECT_FIELD && kind != OBJECT_EFFECTLABEL)
+        return 0;
+    auto* text = static_cast<TPriLabel*>(label);
     swatch::loadCustomColors(customColors);
-    TFontDialog dlg(cp932::fromBuffer(fontName, outFontNameSize), *fontSize, *style, *fontColor);
+    TFontEditDialog dlg(*text, cp932::fromBuffer(fontName, outFontNameSize), *fontSize, *style, *fontColor,
+                        CompanionOwner());
     if (dlg.exec() != QDialog::Accepted)
         return 0;
+    dlg.Apply(*text);
     cp932::copyToBuffer(dlg.face(), outFontName, outFontNameSize);
     *fontSize = dlg.size();
-    // Underline and strike-out are not offered; whatever was set stays set.
     *style = static_cast<std::uint8_t>((*style & ~3) | dlg.style());
     *fontColor = dlg.color();
     swatch::storeCustomColors(outCustomColors);
@@ -291,7 +197,21 @@ SORVELA_COMPANION std::int16_t FieldSelectDlg(std::int32_t*, const char*, char*,
 SORVELA_COMPANION std::int16_t CarendarSetDlg(void*, const char*, char*, std::int32_t, const char*, char*) {
     return 0;
 }
-SORVELA_COMPANION std::int16_t QRStringCreateDlg(std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*,
-                                                 const char*, char*, std::int32_t) {
-    return 0;
+
+// The data comes back composed for the chosen kind and carrier; version 0 is 自動.
+SORVELA_COMPANION std::int16_t QRStringCreateDlg(std::int32_t* carrier, std::int32_t* mode, std::int32_t* version,
+                                                 std::int32_t* level, const char* data, char* outData,
+                                                 std::int32_t outDataSize) {
+    if (!carrier || !mode || !version || !level || !outData || outDataSize <= 1)
+        return 0;
+    TQRStringDialog dlg(*carrier, *mode, *version, *level, cp932::fromBuffer(data, outDataSize), outDataSize,
+                        CompanionOwner());
+    if (dlg.exec() != QDialog::Accepted)
+        return 0;
+    *carrier = dlg.carrier();
+    *mode = dlg.kind();
+    *version = dlg.version();
+    *level = dlg.level();
+    cp932::copyToBuffer(dlg.data(), outData, outDataSize);
+    return 1;
 }

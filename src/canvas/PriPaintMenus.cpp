@@ -445,6 +445,7 @@ void TPriPaint::EditFont(TPriBase* object) {
         label->LongSpace = carrier.LongSpace;
         label->KinsokuCheck = carrier.KinsokuCheck;
         label->LongKanaCheck = carrier.LongKanaCheck;
+        label->SmallCheck = carrier.SmallCheck;
         label->RelayoutText(ScreenPixelsPerInch());
         changed = true;
     }

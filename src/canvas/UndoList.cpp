@@ -2,6 +2,7 @@
 
 #include "objects/ObjectFactory.h"
 #include "objects/PriGroup.h"
+#include "objects/PriQRImage.h"
 #include "store/PriData.h"
 
 #include <algorithm>
@@ -72,6 +73,9 @@ void exchange(TPriBase& live, TPriBase& snapshot, bool geometryOnly) {
         return;
     live.AssignObject(snapshot, geometryOnly);
     snapshot.AssignObject(*before, geometryOnly);
+    // A copy carries no symbol: the restored data must show its own, not the one it replaced.
+    if (auto* qr = dynamic_cast<TPriQRImage*>(&live); qr && !geometryOnly)
+        qr->MakeSymbol();
 }
 
 } // namespace

@@ -122,8 +122,20 @@ SORVELA_COMPANION std::int16_t FontEditDlg(std::uint8_t zero, TPriBase* label, c
         // The label carries the text settings the dialog may change besides the font.
         if (auto* l = static_cast<TPriLabel*>(label)) {
             putInt(a, "sidepos", &l->SidePos);
-            if (a.has("transparent"))
-                l->TransParent = a.get("transparent") == QLatin1String("1");
+            putInt(a, "longpos", &l->LongPos);
+            putInt(a, "fontangle", &l->FontAngle);
+            putInt(a, "bltangle", &l->BltAngle);
+            putInt(a, "charspace", &l->CharSpace);
+            putInt(a, "longspace", &l->LongSpace);
+            putInt(a, "backcolor", &l->Color);
+            auto flag = [&a](const char* key, bool& out) {
+                if (a.has(key))
+                    out = a.get(key) == QLatin1String("1");
+            };
+            flag("transparent", l->TransParent);
+            flag("kinsoku", l->KinsokuCheck);
+            flag("kanji", l->LongKanaCheck);
+            flag("small", l->SmallCheck);
         }
     }
     return static_cast<std::int16_t>(a.result);
