@@ -5,6 +5,7 @@
 #include "objects/text/TextLayout.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -121,6 +122,22 @@ TEST_P(AutumnConcert, NoLineAfterAWrapStartsWithTheFullStop) {
                                "ホールにて開催。入場無料！ぜひお越しくださ|い。")
                                 .split(u'|'));
     EXPECT_EQ(l.BltStrings.join(QString()), u8(text));
+
+    // Kept for a person to look at, like the pictures of the render tests.
+    const QString dir = qEnvironmentVariable("SORVELA_RENDER_DIR");
+    if (!dir.isEmpty()) {
+        QImage page(l.Width + 20, l.Height + 20, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter p(&page);
+        p.translate(10 - l.Left, 10 - l.Top);
+        l.DrawObject(bmLayout, p);
+        p.setPen(QColor(160, 200, 255));
+        p.drawRect(l.Left - 1, l.Top - 1, l.Width + 1, l.Height + 1);
+        p.end();
+        page.save(dir + QStringLiteral("/kinsoku_autumn_") +
+                  (GetParam() == faSide ? QStringLiteral("horizontal") : QStringLiteral("vertical")) +
+                  QStringLiteral(".png"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, AutumnConcert, ::testing::Values(faSide, faLong),
