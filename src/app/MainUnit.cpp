@@ -297,10 +297,6 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
             mBusy = wasBusy;
             return false;
         }
-        // Only the loaded pictures are stored; their adjustments are worked out again now
-        // that the objects have their bounds.
-        for (int i = 0; i < canvas->PageCount(); ++i)
-            ReapplyImageEffects(canvas->Page(i)->Objects);
         canvas->TempLatePath = path;
         SetCaptionFromFile(path);
         AddRecentFile(path);

@@ -28,7 +28,7 @@ void TPriPaint::Restack(TStackMove move) {
     // Undo finds each moved object again by its Tag, so the tags of one step must differ.
     std::set<int> used;
     const int limit = move == smToFront ? 10000000 : 100000000;
-    for (TPriBase* o : mSelection) {
+    for (TPriBase* o : Selection()) {
         if (o->LockCheck)
             continue;
         const int i = page->IndexOf(o);
@@ -67,7 +67,7 @@ void TPriPaint::GroupSelection() {
     TPriData* page = CurrentPage();
     std::vector<TPriBase*> chosen;
     if (page)
-        for (TPriBase* o : mSelection)
+        for (TPriBase* o : Selection())
             if (!o->UndoCheck && page->IndexOf(o) >= 0)
                 chosen.push_back(o);
     if (chosen.empty()) {
@@ -103,11 +103,11 @@ void TPriPaint::GroupSelection() {
     }
     group->SetBounds(l, t, r - l, b - t);
     group->BackImage = &mDisplayBitmap;
-    group->ScreenToMm(mPageSize, ScreenPixelsPerInch());
+    group->ScreenToMm(PageSize(), ScreenPixelsPerInch());
     group->ListNum = page->Count();
     TPriBase* raw = page->Append(std::move(group));
     SelectObject(raw);
-    raw->BeginDrag(mPageSize, ViewSize());
+    raw->BeginDrag(PageSize(), ViewSize());
     CurrentObject = raw;
     SelectCheck = mnSearchOn;
     Redraw(true, true);
@@ -133,13 +133,13 @@ void TPriPaint::Ungroup() {
         TakeSnapshot(kUndoUngroup, m);
         page->Objects.insert(page->Objects.begin() + m->ListNum, std::move(members[i]));
         SelectObject(m);
-        m->BeginDrag(mPageSize, ViewSize());
+        m->BeginDrag(PageSize(), ViewSize());
         m->ListNum = -1;
     }
     // The group waits hidden until the step is committed, so undo can take it back.
     group->UndoCheck = true;
     NumberObjects();
     CurrentObject = nullptr;
-    SelectCheck = mSelection.empty() ? mnNone : mnSearchOn;
+    SelectCheck = Selection().empty() ? mnNone : mnSearchOn;
     Redraw(true, true);
 }

@@ -86,10 +86,10 @@ bool TPriPaint::CopySelection(bool cut) {
             mTextEditor->copy();
         return true;
     }
-    if (mBltMode != bmLayout || mSelection.empty())
+    if (mBltMode != bmLayout || Selection().empty())
         return false;
     QByteArray block;
-    if (!TClipboardBlock::Write(mSelection, block))
+    if (!TClipboardBlock::Write(Selection(), block))
         return false;
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
@@ -161,7 +161,7 @@ bool TPriPaint::Paste() {
                 label->FontColor = DefaultFontColor;
                 label->SetDataString(text);
                 label->RelayoutText(inch);
-                label->ScreenToMm(mPageSize, inch);
+                label->ScreenToMm(PageSize(), inch);
                 pasted.push_back(std::move(label));
             } else if (isImageFormat(format) && !tookImage && data->hasImage()) {
                 tookImage = true;
@@ -172,7 +172,7 @@ bool TPriPaint::Paste() {
                 image->SetBounds(p.x(), p.y(), kPastedImageSize, kPastedImageSize);
                 image->BaseBmp = opaqueOnWhite(picture);
                 image->BltBmp = image->BaseBmp;
-                image->ScreenToMm(mPageSize, inch);
+                image->ScreenToMm(PageSize(), inch);
                 pasted.push_back(std::move(image));
             }
         }
@@ -196,7 +196,7 @@ bool TPriPaint::Paste() {
                 calendar->BuildMonth();
             }
         }
-        o->MmToScreen(mPageSize, inch);
+        o->MmToScreen(PageSize(), inch);
         o->UpdateHandles();
     }
     ReapplyImageEffects(pasted);
@@ -207,11 +207,11 @@ bool TPriPaint::Paste() {
         TakeSnapshot(kUndoPaste, raw);
         page->Objects.push_back(std::move(o));
         SelectObject(raw);
-        raw->BeginDrag(mPageSize, ViewSize());
+        raw->BeginDrag(PageSize(), ViewSize());
     }
     SetUndoKind(kUndoPaste);
     SelectCheck = mnSearchOn;
-    CurrentObject = mSelection.front();
+    CurrentObject = Selection().front();
     Redraw(true, true);
     return true;
 }

@@ -26,7 +26,7 @@ void TPriPaint::DeleteSelection() {
 bool TPriPaint::HideSelection(std::uint8_t undoKind) {
     CommitUndo();
     bool any = false;
-    for (TPriBase* o : mSelection) {
+    for (TPriBase* o : Selection()) {
         if (o->LockCheck)
             continue;
         o->UndoCheck = true;
@@ -58,11 +58,11 @@ void TPriPaint::SelectAll() {
             if (o->UndoCheck)
                 continue;
             SelectObject(o);
-            o->BeginDrag(mPageSize, ViewSize());
+            o->BeginDrag(PageSize(), ViewSize());
         }
-    if (!mSelection.empty()) {
+    if (!Selection().empty()) {
         SelectCheck = mnSearchOn;
-        CurrentObject = mSelection.front();
+        CurrentObject = Selection().front();
     }
 }
 
@@ -81,11 +81,11 @@ void TPriPaint::MoveFocus(int step) {
     if (n == 0)
         return;
     int start;
-    if (mSelection.empty()) {
+    if (Selection().empty()) {
         // Nothing selected: the first object, or the next live one after it.
         start = step > 0 ? n - 1 : 1;
     } else {
-        start = page->IndexOf(mSelection.front());
+        start = page->IndexOf(Selection().front());
         if (start < 0)
             start = 0;
         DeselectAll();
@@ -103,7 +103,7 @@ void TPriPaint::MoveFocus(int step) {
         return;
     }
     SelectObject(chosen);
-    chosen->BeginDrag(mPageSize, ViewSize());
+    chosen->BeginDrag(PageSize(), ViewSize());
     CurrentObject = chosen;
     SelectCheck = mnSearchOn;
     Redraw(true, true);
@@ -113,7 +113,7 @@ void TPriPaint::MoveFocus(int step) {
 // field and turned label as one undoable step; the window redraws.
 void TPriPaint::ChangeTextObjects(const std::function<bool(TPriLabel&)>& change) {
     bool begun = false;
-    for (TPriBase* o : mSelection) {
+    for (TPriBase* o : Selection()) {
         auto* label = dynamic_cast<TPriLabel*>(o);
         if (!label || label->LockCheck || label->UndoCheck)
             continue;

@@ -102,7 +102,7 @@ bool TPriPaint::AddLabel(const TRect& r) {
     label->FontName = DefaultFont.family();
     label->FontColor = DefaultFontColor;
     label->RelayoutText(ppi);
-    label->ScreenToMm(mPageSize, ppi);
+    label->ScreenToMm(PageSize(), ppi);
     const std::optional<QString> text = companion::StringEditDlg(QString(), kStringEditBufferSize);
     if (!text)
         return false;
@@ -119,7 +119,7 @@ QString TPriPaint::ProgramFolder() {
 bool TPriPaint::AddImage(const TRect& r) {
     auto image = std::make_unique<TPriImage>();
     PrepareCreated(*image, r);
-    image->ScreenToMm(mPageSize, ScreenPixelsPerInch());
+    image->ScreenToMm(PageSize(), ScreenPixelsPerInch());
     const QString path = pictureChooser()(this, pictureFilter(), ProgramFolder());
     update();
     if (path.isEmpty())
@@ -143,7 +143,7 @@ bool TPriPaint::AddShape(const TRect& r, int shape) {
     figure->Pen = TPriPen{clr::clBlack, psSolid, 1};
     figure->SetSamePSize(1);
     figure->Brush = TPriBrush{clr::clBlack, bsClear};
-    figure->ScreenToMm(mPageSize, ScreenPixelsPerInch());
+    figure->ScreenToMm(PageSize(), ScreenPixelsPerInch());
     return AppendCreated(std::move(figure));
 }
 
@@ -155,14 +155,14 @@ bool TPriPaint::AddLine(const TRect& r, QPoint startPoint, QPoint endPoint) {
     line->SetStartPoint(startPoint);
     line->SetEndPoint(endPoint);
     line->UpdateHandles();
-    line->ScreenToMm(mPageSize, ScreenPixelsPerInch());
+    line->ScreenToMm(PageSize(), ScreenPixelsPerInch());
     return AppendCreated(std::move(line));
 }
 
 bool TPriPaint::AddQRCode(const TRect& r) {
     auto qr = std::make_unique<TPriQRImage>();
     PrepareCreated(*qr, r);
-    qr->ScreenToMm(mPageSize, ScreenPixelsPerInch());
+    qr->ScreenToMm(PageSize(), ScreenPixelsPerInch());
     companion::QRSetting setting = QRSettingOf(*qr);
     if (!companion::QRStringCreateDlg(setting))
         return false;

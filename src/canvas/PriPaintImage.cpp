@@ -48,7 +48,7 @@ std::optional<TColor> TPriPaint::ChooseColor(QWidget* parent, TColor current, QS
 
 void TPriPaint::ChangeImages(const std::function<void(TPriImage&)>& change) {
     bool begun = false;
-    for (TPriBase* o : mSelection) {
+    for (TPriBase* o : Selection()) {
         auto* image = dynamic_cast<TPriImage*>(o);
         if (!image || image->LockCheck || image->UndoCheck)
             continue;

@@ -250,7 +250,7 @@ void TPriPaint::RunMenuCommand(int command) {
 
 void TPriPaint::SetLock(bool value) {
     bool changed = false;
-    for (TPriBase* o : mSelection) {
+    for (TPriBase* o : Selection()) {
         if (o->LockCheck == value)
             continue;
         if (!changed)
@@ -270,7 +270,7 @@ void TPriPaint::TogglePrint() {
         return;
     const bool value = !CurrentObject->PrintCheck;
     CommitUndo();
-    for (TPriBase* o : mSelection) {
+    for (TPriBase* o : Selection()) {
         if (o->LockCheck)
             continue;
         TakeSnapshot(kUndoProperty, o);
@@ -376,7 +376,7 @@ void TPriPaint::EditPenBrush(TPriBase* object, int mode) {
     const bool pen = mode == 0 || mode == 1;
     const bool brush = mode == 0 || mode == 2;
     CommitUndo();
-    for (TPriBase* o : mSelection) {
+    for (TPriBase* o : Selection()) {
         if (o->UndoCheck)
             continue;
         if (auto* shape = dynamic_cast<TPriShape*>(o)) {
@@ -425,7 +425,7 @@ void TPriPaint::EditFont(TPriBase* object) {
     SetCustomColorList(colors);
     CommitUndo();
     bool changed = false;
-    for (TPriBase* o : mSelection) {
+    for (TPriBase* o : Selection()) {
         auto* label = dynamic_cast<TPriLabel*>(o);
         if (!label || label->LockCheck || label->UndoCheck)
             continue;

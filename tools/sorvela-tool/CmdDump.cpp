@@ -2,7 +2,7 @@
 // sorvela-tool resave IN.tda OUT.tda — read with the program's reader, write with its writer.
 #include "ToolCommand.h"
 
-#include "canvas/PriPaint.h"
+#include "canvas/PriDocument.h"
 #include "objects/PriCarendar.h"
 #include "objects/PriEffectLabel.h"
 #include "objects/PriField.h"
@@ -15,7 +15,6 @@
 #include "objects/PriTable.h"
 #include "store/OutMessage.h"
 #include "store/TemplateReader.h"
-#include "store/TemplateWriter.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -432,16 +431,14 @@ int runResave(const QStringList& args) {
         std::fputs("usage: sorvela-tool resave IN.tda OUT.tda\n", stderr);
         return 2;
     }
-    TTemplateDocument doc;
-    TTemplateResult result = TTemplateReader::ReadFile(args.at(0), tda::ckAll, doc);
+    // Loaded and saved as the window does, so the page thumbnails show what it would.
+    TPriDocument doc;
+    TTemplateResult result = doc.LoadTemplate(args.at(0), tda::ckAll);
     if (!result.Ok) {
         report(result);
         return 1;
     }
-    TTemplateWriter writer(doc.Paper, doc.Pages);
-    writer.ScreenInch = TPriPaint::ScreenPixelsPerInch();
-    writer.PageSize = TPriPaint::PageSizeFor(doc.Paper, writer.ScreenInch);
-    result = writer.Save(args.at(1));
+    result = doc.SaveTemplate(args.at(1), TRect{});
     if (!result.Ok) {
         report(result);
         return 1;

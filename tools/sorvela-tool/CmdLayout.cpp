@@ -3,7 +3,7 @@
 // their group's place): each one's broken lines and glyph records as JSON.
 #include "ToolCommand.h"
 
-#include "canvas/PriPaint.h"
+#include "canvas/PriDocument.h"
 #include "objects/PriField.h"
 #include "objects/PriGroup.h"
 #include "objects/PriLabel.h"
@@ -108,7 +108,7 @@ int runLayout(const QStringList& args) {
         return 2;
     }
     TPriData& data = *doc.Pages[static_cast<size_t>(page - 1)];
-    const QPoint pageSize = TPriPaint::PageSizeFor(doc.Paper, kInch);
+    const QPoint pageSize = TPriDocument::PageSizeFor(doc.Paper, kInch);
     // Labels measure on the display bitmap's terms, as on the canvas after a load.
     const QImage display(1, 1, QImage::Format_RGB32);
     std::function<void(TPriBase*)> attach = [&](TPriBase* o) {
