@@ -8,7 +8,7 @@
 #include "merge/FieldUnit.h"
 #include "merge/RecordUnit.h"
 #include "objects/PriColor.h"
-#include "objects/PriImage.h"
+#include "objects/ProgramFolder.h"
 #include "objects/PriLabel.h"
 #include "outside/CompanionCalls.h"
 
@@ -66,14 +66,7 @@ TPrintMainForm::~TPrintMainForm() {
     }
 }
 
-QString TPrintMainForm::ProgramFolder() {
-    QString folder = qEnvironmentVariable("SORVELA_HOME");
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
+QString TPrintMainForm::ProgramFolder() { return ::ProgramFolder(); }
 
 void TPrintMainForm::BuildWindow() {
     auto* central = new QWidget(this);

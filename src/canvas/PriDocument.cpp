@@ -200,7 +200,7 @@ void TPriDocument::SelectObject(TPriBase* object) {
     mSelection.push_back(object);
 }
 
-void TPriDocument::TakeSnapshot(int kind, TPriBase* object) {
+void TPriDocument::TakeSnapshot(TUndoKind kind, TPriBase* object) {
     if (object)
         mUndo.TakeSnapshot(kind, *object);
 }

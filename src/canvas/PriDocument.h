@@ -122,8 +122,9 @@ public:
     // Adds an object of the current page to the selection and gives it its handles.
     void SelectObject(TPriBase* object);
 
-    // --- undo (see TUndoList for the calling order and the kinds) ---
-    void TakeSnapshot(int kind, TPriBase* object);
+    // --- undo (see TUndoList for the calling order and the kinds; edits make their steps
+    // through TUndoStep) ---
+    void TakeSnapshot(TUndoKind kind, TPriBase* object);
     // Makes the pending step permanent: deleted objects and reverted additions are freed.
     void CommitUndo();
     // Reverts the pending step, or re-applies it when it was reverted. True when the page
@@ -131,8 +132,8 @@ public:
     bool Undo();
     bool CanUndo() const { return mUndo.CanUndo(); }
     void FreeSnapshots() { mUndo.FreeSnapshots(); }
-    std::uint8_t UndoKind() const { return mUndo.Kind(); }
-    void SetUndoKind(std::uint8_t kind) { mUndo.SetKind(kind); }
+    TUndoKind UndoKind() const { return mUndo.Kind(); }
+    void SetUndoKind(TUndoKind kind) { mUndo.SetKind(kind); }
     TUndoState UndoState() const { return mUndo.State(); }
     const TUndoList& UndoList() const { return mUndo; }
 

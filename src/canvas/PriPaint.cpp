@@ -20,15 +20,14 @@
 #include <algorithm>
 #include <cmath>
 
-TPriPaint::TPriPaint(QWidget* parent, std::unique_ptr<TPriDocument> document)
+TPriPaint::TPriPaint(QWidget* parent, std::unique_ptr<TPriDocument> document,
+                     std::shared_ptr<TCanvasSettings> settings)
     : QWidget(parent), mDocument(document ? std::move(document) : std::make_unique<TPriDocument>()),
-      PrintPaper(mDocument->PrintPaper), TempLatePath(mDocument->TempLatePath), StartSeatX(mDocument->StartSeatX),
+      mSettings(settings ? std::move(settings) : std::make_shared<TCanvasSettings>()), PrintPaper(mDocument->PrintPaper), TempLatePath(mDocument->TempLatePath), StartSeatX(mDocument->StartSeatX),
       StartSeatY(mDocument->StartSeatY), TempFiles(mDocument->TempFiles), Thumbnail(mDocument->Thumbnail),
-      mPreview(std::make_unique<TPrintPreview>()) {
-    DefaultFont = QFont(QStringLiteral("ＭＳ Ｐゴシック"));
-    DefaultFont.setPointSize(10);
-    for (int i = 0; i < 16; ++i)
-        mCustomColors << QStringLiteral("000000");
+      BltGridCheck(mSettings->BltGridCheck), BltMarginCheck(mSettings->BltMarginCheck), GridColor(mSettings->GridColor),
+      MarginColor(mSettings->MarginColor), DefaultFont(mSettings->DefaultFont),
+      DefaultFontColor(mSettings->DefaultFontColor), mPreview(std::make_unique<TPrintPreview>()) {
     mDocument->SetView(this);
     mDocument->SetSurface(&mDisplayBitmap);
     // The page is painted whole from the display bitmap, so nothing needs erasing first.
@@ -86,13 +85,6 @@ void TPriPaint::SetPageNum(int value) {
     CommitTextEditor();
     mDocument->SetPageNum(value);
     Redraw(true, true);
-}
-
-void TPriPaint::SetCustomColorList(const QStringList& colors) {
-    if (colors.size() != 16)
-        return;
-    for (int i = 0; i < 16; ++i)
-        mCustomColors[i] = colors.at(i);
 }
 
 void TPriPaint::AddPage() {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "canvas/CanvasSettings.h"
 #include "canvas/PaintTypes.h"
 #include "canvas/PageRenderer.h"
 #include "canvas/PriDocument.h"
 #include "canvas/UndoList.h"
+#include "canvas/commands/EditHost.h"
+#include "canvas/commands/PropertyCommands.h"
 #include "objects/PriBase.h"
 #include "printing/MetafileEx.h"
 #include "store/PriData.h"
@@ -39,17 +42,24 @@ struct TPrinterInfo;
 // text editor; the paper, the pages, the selection and the undo step are the document's,
 // and the canvas's operations of those names forward to it. The main window makes a new
 // canvas for every new, opened or chosen template.
-class TPriPaint : public QWidget, private TDocumentView {
+//
+// The editing commands (commands/) and creation tools (tools/) work on the document; the
+// canvas is their host (TEditHost) and keeps the names the window and the menus call.
+class TPriPaint : public QWidget, public TEditHost, private TDocumentView {
     Q_OBJECT
-    // Declared first: the fields below refer into it.
+    // Declared first: the fields below refer into them.
     std::unique_ptr<TPriDocument> mDocument;
+    std::shared_ptr<TCanvasSettings> mSettings;
 
 public:
-    // Shows `document`, or a new empty one.
-    explicit TPriPaint(QWidget* parent = nullptr, std::unique_ptr<TPriDocument> document = nullptr);
+    // Shows `document`, or a new empty one, with the window's `settings`, or defaults of
+    // its own.
+    explicit TPriPaint(QWidget* parent = nullptr, std::unique_ptr<TPriDocument> document = nullptr,
+                       std::shared_ptr<TCanvasSettings> settings = nullptr);
     ~TPriPaint() override;
 
-    TPriDocument& Document() { return *mDocument; }
+    TPriDocument& Document() override { return *mDocument; }
+    TCanvasSettings& Settings() override { return *mSettings; }
     const TPriDocument& Document() const { return *mDocument; }
 
     static int ScreenPixelsPerInch() { return TPriDocument::ScreenInch(); }
@@ -70,13 +80,14 @@ public:
     TRecordUnit* RecordUnit = nullptr; // not owned
     TOutMessage* OutMess = nullptr;    // not owned
     TMouseNum SelectCheck = mnNone;
-    bool BltGridCheck = false;
-    bool BltMarginCheck = true;
     TBltSize BltSizeCheck = bsNormal;
-    TColor GridColor = 0xC0C0C0;
-    TColor MarginColor = 0x0000FF;
-    QFont DefaultFont;               // face and size of new text
-    TColor DefaultFontColor = 0x000000; // and its colour
+    // --- the window's preferences (TCanvasSettings), under the canvas's names ---
+    bool& BltGridCheck;
+    bool& BltMarginCheck;
+    TColor& GridColor;
+    TColor& MarginColor;
+    QFont& DefaultFont;       // face and size of new text
+    TColor& DefaultFontColor; // and its colour
 
     // --- properties with their own writers ---
     TBltMode BltMode() const { return mBltMode; }
@@ -86,9 +97,9 @@ public:
     int iPageNum() const { return mDocument->iPageNum(); }
     // Commits the text editor, then the document's page change, and redraws.
     void SetPageNum(int value);
-    const QStringList& CustomColorList() const { return mCustomColors; }
+    const QStringList& CustomColorList() const { return mSettings->CustomColorList(); }
     // Takes a list of exactly 16 entries; any other list leaves the colours as they were.
-    void SetCustomColorList(const QStringList& colors);
+    void SetCustomColorList(const QStringList& colors) { mSettings->SetCustomColorList(colors); }
     TUndoState UndoState() const { return mDocument->UndoState(); }
 
     // --- pages: the document's, the text editor committed first in layout mode ---
@@ -119,15 +130,15 @@ public:
     const std::vector<TPriBase*>& Selection() const { return mDocument->Selection(); }
     void ClearSelection() { mDocument->ClearSelection(); }
     void SelectObject(TPriBase* object) { mDocument->SelectObject(object); }
-    void TakeSnapshot(int kind, TPriBase* object) { mDocument->TakeSnapshot(kind, object); }
+    void TakeSnapshot(TUndoKind kind, TPriBase* object) { mDocument->TakeSnapshot(kind, object); }
     void CommitUndo() { mDocument->CommitUndo(); }
     // Reverts the pending step, or re-applies it when it was reverted, and redraws. In
     // input mode the in-place editor's own undo goes first while it has the focus.
     void Undo();
     bool CanUndo() const { return mDocument->CanUndo(); }
     void FreeSnapshots() { mDocument->FreeSnapshots(); }
-    std::uint8_t UndoKind() const { return mDocument->UndoKind(); }
-    void SetUndoKind(std::uint8_t kind) { mDocument->SetUndoKind(kind); }
+    TUndoKind UndoKind() const { return mDocument->UndoKind(); }
+    void SetUndoKind(TUndoKind kind) { mDocument->SetUndoKind(kind); }
     const TUndoList& UndoList() const { return mDocument->UndoList(); }
 
     // --- in-place text editor of input mode ---
@@ -178,7 +189,7 @@ public:
     // View <-> layout pixels by the zoom of each axis, rounded half to even.
     QPoint ViewToLayout(QPoint view) const;
     QPoint LayoutToView(QPoint layout) const;
-    QPoint ViewSize() const { return {width(), height()}; }
+    QPoint ViewSize() const override { return {width(), height()}; }
 
     // Gives the printer the paper width x height (0.1 mm) in the orientation; when no
     // listed or user-defined paper fits, message 5 and the printer keeps its paper. The
@@ -282,9 +293,6 @@ public:
     void EditText(TPriBase* object);
     // An example sentence from the program's list replaces a label's text; undoable.
     void InsertSampleText(TPriBase* object);
-    // The program folder the pictures and example sentences are offered from:
-    // SORVELA_HOME, else the executable's folder.
-    static QString ProgramFolder();
     // The QR code settings dialog; the symbol is made again from what it returns.
     void EditQRSettings(TPriBase* object);
     // The drawing-style dialog started from `object`'s pen and brush; every selected shape,
@@ -309,7 +317,7 @@ public:
     bool AddQRCode(const TRect& r);
     // Asks for the picture file of a new image: the filter text and the initial folder in,
     // the chosen path (empty: cancelled) out. A file dialog unless replaced (tests do).
-    using TPictureChooser = std::function<QString(QWidget* parent, const QString& filter, const QString& folder)>;
+    using TPictureChooser = cmd::TPictureChooser;
     static void SetPictureChooser(TPictureChooser chooser);
 
     // The picture file dialog again for an image: its new picture replaces the old one with
@@ -323,7 +331,7 @@ public:
     void SetTransparentColor(TColor color);
     // Asks for the key colour of images, starting at `current`; the custom colours go in
     // and come back. Nothing when cancelled. A colour dialog unless replaced (tests do).
-    using TColorChooser = std::function<std::optional<TColor>(QWidget* parent, TColor current, QStringList& custom)>;
+    using TColorChooser = cmd::TColorChooser;
     static void SetColorChooser(TColorChooser chooser);
     // The colour dialog every colour swatch of the program opens through.
     static std::optional<TColor> ChooseColor(QWidget* parent, TColor current, QStringList& custom);
@@ -353,6 +361,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+    // --- TEditHost ---
+    QWidget* DialogParent() override { return this; }
+    void ShowMessageNumber(int number) override;
+    void ShowMessageText(const QString& text) override;
+    TBltMode EditMode() const override { return mBltMode; }
+    TPriBase* Current() const override { return CurrentObject; }
+    void SetCurrent(TPriBase* object) override { CurrentObject = object; }
+    void SetMouseState(TMouseNum state) override { SelectCheck = state; }
+    QPoint PastePoint() const override;
 
 private:
     // TDocumentView
@@ -384,24 +402,8 @@ private:
     void UpAngle();
     void UpTable();
     void FinishTurnOrTable();
-    void MoveFocus(int step);
     QMenu* BuildMenu(const std::vector<std::pair<QString, int>>& items);
-    // What the QR dialog starts from, and what it hands back put into the object (held to
-    // the ranges a template may carry) with the symbol made again.
-    static companion::QRSetting QRSettingOf(const TPriQRImage& qr);
-    static void TakeQRSetting(TPriQRImage& qr, const companion::QRSetting& setting);
     void RunMenuCommand(int command);
-    enum TStackMove : std::uint8_t { smToFront, smForward, smToBack, smBackward };
-    void Restack(TStackMove move);
-    // A label's text replaced and laid out again as one undoable step.
-    void ReplaceLabelText(TPriLabel& label, const QString& text);
-    // Deletion and cut: every unlocked selected object hidden with a deletion snapshot, the
-    // selection dropped, the step recorded as `undoKind`; false when nothing could go.
-    bool HideSelection(std::uint8_t undoKind);
-    // `change` returns whether the object must be laid out again.
-    void ChangeTextObjects(const std::function<bool(TPriLabel&)>& change);
-    // Every unlocked selected image through `change` as one undoable step, then a redraw.
-    void ChangeImages(const std::function<void(TPriImage&)>& change);
     std::map<int, QMenu*> mKindMenus;
     QMenu* mUnlockMenu = nullptr;
     // Shared helpers of the gestures.
@@ -412,9 +414,6 @@ private:
     bool SelectionHasLine() const;
     void BeginDragAll();
     void SetCanvasCursor(Qt::CursorShape shape);
-    // Creation: the common tail of every kind.
-    bool AppendCreated(std::unique_ptr<TPriBase> object);
-    void PrepareCreated(TPriBase& object, const TRect& r);
     // Draws the exclusive-or frames of a drag over the painted page.
     void PaintDragOverlay(QPainter& painter);
     QPoint mLastMouse; // the last position the control saw, for the overlay
@@ -427,7 +426,6 @@ private:
 
     TBltMode mBltMode = bmLayout;
     TObjectMode mObjectMode = omNone;
-    QStringList mCustomColors;
     QImage mDisplayBitmap;
     QImage mBackgroundCopy;
     TMetafileEx mPageMetafile;

@@ -1,5 +1,7 @@
 #include "canvas/PriPaint.h"
 
+#include "canvas/commands/GestureCommands.h"
+
 #include "objects/PriLine.h"
 #include "objects/PriShape.h"
 
@@ -21,9 +23,6 @@ namespace {
 
 constexpr int kNoHandle = -100;   // after a press that hit no handle
 constexpr int kHoverNone = -1;    // while hovering over no handle
-constexpr std::uint8_t kUndoMove = 6;
-constexpr std::uint8_t kUndoSize = 7;
-constexpr std::uint8_t kUndoTurnOrTable = 10;
 
 bool isLine(const TPriBase* o) { return o && o->ObjectNum() == OBJECT_LINE; }
 
@@ -412,8 +411,9 @@ void TPriPaint::MouseUp(bool shift, QPoint at) {
             default: break;
             }
         }
-    } catch (...) {
-        // Whatever the gesture reached stays; a release must never take the program down.
+    } catch (const std::exception&) {
+        // Whatever the gesture reached stays, as one undoable step (the commands make
+        // their steps whole); a release must never take the program down.
     }
     Scrolled = false;
     emit MousePositionChanged(at);
@@ -445,21 +445,9 @@ void TPriPaint::UpRubber() {
 }
 
 void TPriPaint::UpMove(QPoint at) {
-    CommitUndo();
     const QPoint held = InsideControl(at) ? at : DragPoint;
     const QPoint offset = ViewToLayout(held - PressPoint);
-    const int ppi = ScreenPixelsPerInch();
-    const std::vector<TPriBase*> moved = Selection();
-    for (TPriBase* o : moved) {
-        if (o->LockCheck)
-            continue;
-        TakeSnapshot(kUndoMove, o);
-        o->MoveBy(offset);
-        o->ScreenToMm(PageSize(), ppi);
-        o->EndDrag(nullptr);
-        o->UpdateHandles();
-    }
-    SetUndoKind(kUndoMove);
+    cmd::MoveObjects(*mDocument, std::vector<TPriBase*>(Selection()), offset);
     DragPoint = {};
     SetCanvasCursor(Qt::ArrowCursor);
     SelectCheck = mnSearchOn;
@@ -467,42 +455,24 @@ void TPriPaint::UpMove(QPoint at) {
 }
 
 void TPriPaint::UpSize(bool shift, QPoint at) {
-    CommitUndo();
-    const int ppi = ScreenPixelsPerInch();
     const std::vector<TPriBase*> sized = Selection();
     if (isLine(CurrentObject)) {
         const QPoint mouse = at - PressPoint; // PressPoint is the grabbed end
-        for (TPriBase* o : sized) {
-            if (!isLine(o) || o->LockCheck)
-                continue;
-            auto* line = static_cast<TPriLine*>(o);
+        cmd::MoveLineEnds(*mDocument, sized, HandleIndex, [&](const TPriLine& line) {
             QPoint offset = mouse;
             if (shift) {
-                const QPoint fixed = LayoutToView(line->FixedEnd(HandleIndex));
-                const QPoint dragged = LayoutToView(line->DraggedEnd(HandleIndex));
+                const QPoint fixed = LayoutToView(line.FixedEnd(HandleIndex));
+                const QPoint dragged = LayoutToView(line.DraggedEnd(HandleIndex));
                 if (DragPoint.x() != 0)
                     offset.setY(fixed.y() - dragged.y());
                 else
                     offset.setX(fixed.x() - dragged.x());
             }
-            TakeSnapshot(kUndoSize, o);
-            line->MoveEnd(HandleIndex, ViewToLayout(offset));
-            o->ScreenToMm(PageSize(), ppi);
-            o->EndDrag(nullptr);
-            o->UpdateHandles();
-        }
+            return ViewToLayout(offset);
+        });
     } else {
-        for (TPriBase* o : sized) {
-            if (isLine(o) || o->LockCheck)
-                continue;
-            TakeSnapshot(kUndoSize, o);
-            o->ApplyDrag(PageSize(), ViewSize());
-            o->ScreenToMm(PageSize(), ppi);
-            o->EndDrag(nullptr);
-            o->UpdateHandles();
-        }
+        cmd::ResizeObjects(*mDocument, sized, ViewSize());
     }
-    SetUndoKind(kUndoSize);
     SetObjectMode(omNone);
     DragPoint = {};
     HandleIndex = kNoHandle;
@@ -546,8 +516,9 @@ void TPriPaint::UpAdd(QPoint at) {
             default: break;
             }
         }
-    } catch (...) {
-        // The tool is reset below whatever the creation did.
+    } catch (const std::exception&) {
+        // The tool is reset below whatever the creation did; a creation adds its object
+        // whole or not at all.
     }
     SetCanvasCursor(Qt::ArrowCursor);
     SetObjectMode(omNone);
@@ -557,21 +528,16 @@ void TPriPaint::UpAdd(QPoint at) {
 }
 
 void TPriPaint::UpAngle() {
-    CommitUndo();
+    cmd::EndTurnOrTableDrag(*mDocument, nullptr);
     FinishTurnOrTable();
 }
 
 void TPriPaint::UpTable() {
-    CommitUndo();
-    if (CurrentObject && CurrentObject->ObjectNum() == OBJECT_TABLE && !CurrentObject->LockCheck) {
-        TakeSnapshot(kUndoSize, CurrentObject);
-        CurrentObject->UpdateHandles();
-    }
+    cmd::EndTurnOrTableDrag(*mDocument, CurrentObject);
     FinishTurnOrTable();
 }
 
 void TPriPaint::FinishTurnOrTable() {
-    SetUndoKind(kUndoTurnOrTable);
     DragPoint = {};
     SetCanvasCursor(Qt::ArrowCursor);
     HandleIndex = kNoHandle;
@@ -685,9 +651,7 @@ TPriBase* TPriPaint::HitFromTop(QPoint layout, bool skipLocked, int& handle) con
     return nullptr;
 }
 
-bool TPriPaint::IsSelected(const TPriBase* object) const {
-    return std::find(Selection().begin(), Selection().end(), object) != Selection().end();
-}
+bool TPriPaint::IsSelected(const TPriBase* object) const { return mDocument->IsSelected(object); }
 
 bool TPriPaint::SelectionHasLine() const { return std::any_of(Selection().begin(), Selection().end(), isLine); }
 
