@@ -1,6 +1,7 @@
 #include "app/MainUnit.h"
 
 #include "app/StartCommand.h"
+#include "canvas/CanvasSettings.h"
 #include "canvas/PriPaint.h"
 #include "canvas/PriRuler.h"
 #include "canvas/PriScrollbox.h"
@@ -45,7 +46,8 @@ QString join(const QString& folder, const QString& name) {
 
 } // namespace
 
-TPrintMainForm::TPrintMainForm(QWidget* parent) : QMainWindow(parent) {
+TPrintMainForm::TPrintMainForm(QWidget* parent)
+    : QMainWindow(parent), mCanvasSettings(std::make_shared<TCanvasSettings>()) {
     setWindowTitle(kCaption);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
@@ -275,11 +277,11 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
 }
 
 bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const QString& path) {
-    auto* canvas = new TPriPaint(mScrollBoxMain->Client());
+    auto* canvas = new TPriPaint(mScrollBoxMain->Client(), nullptr, mCanvasSettings);
     const bool wasBusy = mBusy;
     mBusy = true;
-    // The settings file is read into the first canvas only; later canvases start from
-    // their own defaults and inherit nothing from the one they replace.
+    // The settings file is read once, with the first canvas; the preferences it holds are
+    // the window's and every later canvas shows them.
     if (mFirstCanvas && !mDocumentsFolder.isEmpty())
         ReadSettings(canvas);
     mFirstCanvas = false;
