@@ -1,5 +1,7 @@
 #include "app/MainUnit.h"
 
+#include "store/MessageNumbers.h"
+
 #include "app/StartCommand.h"
 #include "canvas/CanvasSettings.h"
 #include "canvas/PriPaint.h"
@@ -233,7 +235,7 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
     case TImagePack::Result::Ok:
         break;
     case TImagePack::Result::Damaged:
-        ui::ShowMessage(this, Message(15));
+        ui::ShowMessage(this, Message(msg::kPictureDamaged));
         [[fallthrough]];
     case TImagePack::Result::Missing:
         ui::ShowMessage(this, QStringLiteral("必要なファイルが見つかりません"));
@@ -251,7 +253,7 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
         mRunMode = rmInteractive;
         CreateUnits(true);
         if (!CreateDocument(true, TPriPaper(), arguments.first())) {
-            ui::ShowMessage(this, Message(31));
+            ui::ShowMessage(this, Message(msg::kTemplateUnreadable));
             end = true;
         } else {
             mTemplateName = arguments.first();
@@ -562,7 +564,7 @@ bool TPrintMainForm::ParseStartCommand(const QString& argument) {
         else if (QFileInfo(inFolder).isFile())
             path = inFolder;
         if (path.isEmpty()) {
-            ui::ShowMessage(this, Message(23));
+            ui::ShowMessage(this, Message(msg::kNamedTemplateMissing));
             showMinimized();
             return true;
         }
@@ -610,7 +612,7 @@ bool TPrintMainForm::ParseStartCommand(const QString& argument) {
     case '3':
         mRunMode = rmProfileEdit;
         if (cmd.Profile.isEmpty())
-            ui::ShowMessage(this, Message(25));
+            ui::ShowMessage(this, Message(msg::kNoProfileName));
         // The printer setting dialog joins here; until then the edit counts as cancelled.
         showMinimized();
         return true;

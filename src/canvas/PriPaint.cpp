@@ -8,7 +8,7 @@
 #include "objects/TextEditable.h"
 #include "printing/PrintPreview.h"
 #include "printing/PrinterUtils.h"
-#include "store/OutMessage.h"
+#include "store/MessageNumbers.h"
 
 #include <QAbstractScrollArea>
 #include <QMouseEvent>
@@ -184,10 +184,6 @@ bool isDragging(TMouseNum state) {
     return state == mnMove || state == mnSize || state == mnAdd || state == mnAngle || state == mnTable;
 }
 
-QString message(const TOutMessage* table, int number) {
-    return table ? table->GetMessage(number) : TOutMessage::DefaultText();
-}
-
 } // namespace
 
 void TPriPaint::LayoutView(QPoint origin, QPoint available) {
@@ -245,7 +241,7 @@ void TPriPaint::UpdatePrintMargins() {
 void TPriPaint::SelectPrinterPaper(int width, int height, bool portrait) {
     try {
         if (SelectPaperOnPrinter(width, height, portrait) == pcNone)
-            ui::ShowMessage(this, message(OutMess, 5));
+            ShowMessageNumber(msg::kNoPrinterPaper);
     } catch (const std::exception&) {
         // The printer keeps what it had; there is nothing more to tell.
     }

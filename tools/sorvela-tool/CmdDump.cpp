@@ -2,6 +2,8 @@
 // sorvela-tool resave IN.tda OUT.tda — read with the program's reader, write with its writer.
 #include "ToolCommand.h"
 
+#include "objects/ProgramFolder.h"
+
 #include "canvas/PriDocument.h"
 #include "objects/PriCarendar.h"
 #include "objects/PriEffectLabel.h"
@@ -16,7 +18,6 @@
 #include "store/OutMessage.h"
 #include "store/TemplateReader.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 
 #include <cmath>
@@ -390,19 +391,10 @@ QByteArray dumpDocument(const TTemplateDocument& doc) {
     return out;
 }
 
-QString programFolder() {
-    QString folder = qEnvironmentVariable("SORVELA_HOME");
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
 // The user sees the same texts the program would show, then what exactly went wrong.
 void report(const TTemplateResult& result) {
     TOutMessage table;
-    table.LoadMessages(programFolder() + QStringLiteral("settings/outmessage.txt"));
+    table.LoadMessages(ProgramFolder() + QStringLiteral("settings/outmessage.txt"));
     for (int number : result.Messages)
         std::fprintf(stderr, "%s\n", table.GetMessage(number).toUtf8().constData());
     if (!result.FixedText.isEmpty())

@@ -3,13 +3,14 @@
 // alone, without a canvas widget.
 #include "ToolCommand.h"
 
+#include "objects/ProgramFolder.h"
+
 #include "canvas/PageRenderer.h"
 #include "canvas/PriDocument.h"
 #include "printing/MetafileEx.h"
 #include "printing/PrinterUtils.h"
 #include "store/OutMessage.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -17,14 +18,6 @@
 namespace {
 
 void fail(const QString& text) { std::fprintf(stderr, "sorvela-tool render: %s\n", text.toUtf8().constData()); }
-
-// The program's folder, as the program finds it: SORVELA_HOME, else beside the tool.
-QString programFolder() {
-    QString folder = qEnvironmentVariable("SORVELA_HOME");
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath();
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
 
 bool parseZoom(const QString& text, TBltSize& zoom) {
     static const struct {
@@ -79,7 +72,7 @@ int render(const QStringList& args) {
         return 2;
     }
     TOutMessage messages;
-    messages.LoadMessages(programFolder() + QStringLiteral("settings/outmessage.txt"));
+    messages.LoadMessages(ProgramFolder() + QStringLiteral("settings/outmessage.txt"));
     if (!QFileInfo(input).isFile()) {
         fail(QStringLiteral("no such file: %1").arg(input));
         return 1;
