@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QToolBar;
+class TCanvasSettings;
 class TMainSettingDlg;
 class TPriBase;
 class TPriPaint;
@@ -195,6 +196,9 @@ private:
     QString mTemplateName = QStringLiteral("a.tda");
     QStringList mRecentFiles; // oldest first
     bool mUserSaved = false;
+    // The grid, margin frame, font of new text and custom colours: the window's, shared by
+    // every canvas it makes, so a new or opened template keeps them.
+    std::shared_ptr<TCanvasSettings> mCanvasSettings;
     std::unique_ptr<TFieldUnit> mFieldUnit;
     std::unique_ptr<TRecordUnit> mRecordUnit;
     int mCategory = 14;

@@ -1,5 +1,7 @@
 #include "app/MainUnit.h"
 
+#include "store/MessageNumbers.h"
+
 #include "app/SmallDialogs.h"
 #include "canvas/PriPaint.h"
 #include "canvas/UserMessages.h"
@@ -171,7 +173,7 @@ bool TPrintMainForm::OpenTemplate(const QString& path) {
 }
 
 void TPrintMainForm::AskToSave() {
-    if (!mCanvas || !ui::AskYesNo(this, Message(10)))
+    if (!mCanvas || !ui::AskYesNo(this, Message(msg::kAskSave)))
         return;
     if (!mCanvas->TempLatePath.isEmpty() && QFileInfo(mCanvas->TempLatePath).isFile())
         Action_SaveExecute();
@@ -197,15 +199,15 @@ void TPrintMainForm::SaveInPlace() {
     // The owner's write bit is what a user sets to protect a file; root passes the
     // access check, so the bit is read as well.
     if (!target.permissions().testFlag(QFileDevice::WriteOwner) || !target.isWritable()) {
-        ui::ShowMessage(this, Message(22));
+        ui::ShowMessage(this, Message(msg::kReadOnly));
         return;
     }
     mCanvas->CommitTextEditor();
     if (mCanvas->SaveTemplate(mCanvas->TempLatePath, 0)) {
         SaveThumbnailCache();
-        ui::ShowMessage(this, Message(6));
+        ui::ShowMessage(this, Message(msg::kSaved));
     } else {
-        ui::ShowMessage(this, Message(7));
+        ui::ShowMessage(this, Message(msg::kFailed));
     }
 }
 
@@ -222,7 +224,7 @@ void TPrintMainForm::MenuItem_NameSaveClick() {
     if (!mCanvas)
         return;
     if (!mCanvas->HasObjects() && !mCanvas->HasBackground()) {
-        ui::ShowMessage(this, Message(8));
+        ui::ShowMessage(this, Message(msg::kNothingToSave));
         return;
     }
     const std::optional<QString> name = TSaveTempLateDlg::AskName(this);
@@ -236,7 +238,7 @@ void TPrintMainForm::MenuItem_NameSaveClick() {
     }
     const QString folder = join(join(mDocumentsFolder, QStringLiteral("Sorvela")), QStringLiteral("UserData"));
     if (!QDir().mkpath(folder)) {
-        ui::ShowMessage(this, Message(7));
+        ui::ShowMessage(this, Message(msg::kFailed));
         return;
     }
     const QString path = join(folder, *name + QStringLiteral(".tda"));
@@ -250,7 +252,7 @@ void TPrintMainForm::MenuItem_NameSaveClick() {
     mUserSaved = true;
     setWindowTitle(kCaptionLead + *name);
     SaveThumbnailCache();
-    ui::ShowMessage(this, Message(6));
+    ui::ShowMessage(this, Message(msg::kSaved));
 }
 
 void TPrintMainForm::SaveThumbnailCache() {
