@@ -1,5 +1,6 @@
 #include "store/TemplateReader.h"
 
+#include "imaging/PictureBudget.h"
 #include "objects/ObjectFactory.h"
 #include "objects/PriCarendar.h"
 #include "objects/PriGroup.h"
@@ -129,6 +130,9 @@ TTemplateResult TTemplateReader::ReadFile(const QString& path, int contentKind, 
 TTemplateResult TTemplateReader::ReadBytes(QByteArrayView bytes, int contentKind, TTemplateDocument& document) {
     document = TTemplateDocument();
     TTemplateDocument doc;
+    // All pictures of the file, backgrounds included, share one allowance of pixels; a
+    // picture beyond it fails its object (or its page), and so the whole read.
+    const TPictureBudget::Scope pictures;
     TStreamReader r(bytes.data(), bytes.size());
     int pageIndex = -1;
     try {
