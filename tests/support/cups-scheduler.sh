@@ -86,7 +86,8 @@ PPD
 
 cupsd -t -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" >/dev/null 2>&1 ||
   { cupsd -t -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf"; exit 1; }
-cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" 2>>"$dir/log/stderr" &
+# Its own output goes to the log, so whoever started us (ctest) does not wait on it.
+cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" </dev/null >>"$dir/log/stderr" 2>&1 &
 echo $! >"$dir/cupsd.pid"
 export CUPS_SERVER=$dir/run/cups.sock
 for _ in $(seq 100); do
