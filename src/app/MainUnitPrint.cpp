@@ -4,6 +4,7 @@
 
 #include "canvas/PriPaint.h"
 #include "canvas/UserMessages.h"
+#include "printing/DialogRunner.h"
 #include "printing/FrmPrinterSetting.h"
 #include "printing/PrintPipeline.h"
 #include "printing/PrintPreview.h"
@@ -37,7 +38,7 @@ void TPrintMainForm::MenuItem_PrintPreviewClick() {
 void TPrintMainForm::MenuItem_PrintSettingClick() {
     QPrintDialog dialog(&CurrentPrinter(), this);
     dialog.setWindowTitle(QStringLiteral("プリンタ設定"));
-    if (dialog.exec() != QDialog::Accepted || !mCanvas)
+    if (!RunPrintingDialog(dialog) || !mCanvas)
         return;
     RefreshDeviceMode();
     mCanvas->SelectPrinterPaper(mCanvas->PrintPaper.SheetWidth, mCanvas->PrintPaper.SheetHeight,
@@ -100,7 +101,7 @@ void TPrintMainForm::EditPrinterProfile(const QString& name) {
     }
     TFrmPrinterSettingDlg dialog(this);
     dialog.PrepareBins();
-    if (dialog.exec() != QDialog::Accepted)
+    if (!RunPrintingDialog(dialog))
         return;
     const QString folder = QDir(mExeFolder).filePath(QStringLiteral("printprofile"));
     QDir().mkpath(folder);

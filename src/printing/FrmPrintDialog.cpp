@@ -1,5 +1,6 @@
 #include "printing/FrmPrintDialog.h"
 
+#include "printing/DialogRunner.h"
 #include "printing/PrinterUtils.h"
 
 #include <QCheckBox>
@@ -84,7 +85,7 @@ std::function<bool(QWidget*)>& TPrintDlgSX::PrinterSetupRunner() {
     static std::function<bool(QWidget*)> runner = [](QWidget* parent) {
         QPrintDialog dialog(&CurrentPrinter(), parent);
         dialog.setWindowTitle(QStringLiteral("プリンタ設定"));
-        if (dialog.exec() != QDialog::Accepted)
+        if (!RunPrintingDialog(dialog))
             return false;
         RefreshDeviceMode();
         return true;

@@ -7,6 +7,7 @@
 #include "objects/PriPortal.h"
 #include "outside/CompanionLoader.h"
 #include "outside/Contracts.h"
+#include "printing/DialogRunner.h"
 #include "printing/FrmPrintDialog.h"
 #include "printing/FrmPrinterSetting.h"
 #include "printing/MetafileEx.h"
@@ -462,7 +463,7 @@ bool TPrintPipeline::PrintPages(bool hideWindow, bool recorded, bool showDialog,
             dialog.SetSheetLimits(Document.Paper->Columns, Document.Paper->Rows);
         else
             dialog.SetSheetLimits(0, 0);
-        const bool confirmed = RunDialog ? RunDialog(dialog) : dialog.exec() == QDialog::Accepted;
+        const bool confirmed = RunDialog ? RunDialog(dialog) : RunPrintingDialog(dialog);
         if (!confirmed)
             return false;
         settings.PageAll = dialog.PageAllCheck();

@@ -120,7 +120,7 @@ public:
 
     // --- hooks (the window, the tool and the tests set what they need) ---
     QWidget* Parent = nullptr; // the window dialogs belong to; minimised by HideWindow
-    // Shows the print dialog; true when it was confirmed. By default it is shown modally.
+    // Shows the print dialog; true when it was confirmed. By default RunPrintingDialog.
     std::function<bool(TPrintDlgSX&)> RunDialog;
     // Told the progress of a recording after every cell; returns false to cancel. Without
     // one a progress dialog ("転送中") is shown where a window can be.
