@@ -88,7 +88,7 @@ QImage TPrintPreviewWindow::RenderPage(double scale) const {
     const auto& m = mSheet.Margins;
     const QRectF printable(m[0] * scale, m[1] * scale, (mSheet.Paper.width() - m[0] - m[2]) * scale,
                            (mSheet.Paper.height() - m[1] - m[3]) * scale);
-    // The page as recorded: printer pixels from the corner of the printable area.
+    // The page as recorded, in printer pixels.
     TMetafileEx loaded;
     const TMetafileEx* page = nullptr;
     if (!mFiles.isEmpty()) {
@@ -100,7 +100,11 @@ QImage TPrintPreviewWindow::RenderPage(double scale) const {
     if (page && page->Width() > 0) {
         const double w = page->Width() * kScreenTenthsPerInch / page->DeviceInch().x() * scale;
         const double h = page->Height() * kScreenTenthsPerInch / page->DeviceInch().y() * scale;
-        page->Draw(p, QRectF(printable.topLeft(), QSizeF(w, h)));
+        // A single label is recorded from the printable corner; the labels of a sheet from
+        // the sheet's first label.
+        const QPointF origin =
+            mSheet.SingleLabel ? printable.topLeft() : QPointF(mSheet.Offset.x() * scale, mSheet.Offset.y() * scale);
+        page->Draw(p, QRectF(origin, QSizeF(w, h)));
     }
     QPen frame(fromBgr(mSheet.MarginColor));
     frame.setStyle(Qt::DashLine);
@@ -135,7 +139,8 @@ void TPrintPreviewWindow::Refresh() {
     const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
     double scale = dpi / kScreenTenthsPerInch * (mZoom > 0 ? mZoom / 100.0 : 1.0);
     if (mZoom == 0 && mSheet.Paper.width() > 0 && mSheet.Paper.height() > 0) {
-        const QSize room = mScroll->viewport()->size() - QSize(16, 16);
+        // The window's own size: the scroll area is not laid out yet while it first shows.
+        const QSize room = size() - QSize(48, 80);
         scale = std::min(double(std::max(room.width(), 100)) / mSheet.Paper.width(),
                          double(std::max(room.height(), 100)) / mSheet.Paper.height());
     }
