@@ -120,6 +120,7 @@ void TPrintMainForm::BuildWindow() {
     BuildToolActions();
 
     BuildFileMenu();
+    BuildPrintCommands();
     BuildEditMenu();
     BuildViewMenu();
     BuildSettingAndHelpMenus();
@@ -590,10 +591,10 @@ bool TPrintMainForm::ParseStartCommand(const QString& argument) {
     case '4':
     case '8':
     case '9':
-        // Unattended printing with the profile in field 8 ends the process; the printing
-        // itself joins here when the print pipeline exists.
+        // Unattended printing with the profile in field 8 ends the process.
         mRunMode = rmDirectPrint;
         hide();
+        PrintDocument(true, code != QLatin1Char('4'), code == QLatin1Char('9'), cmd.Profile);
         return true;
     case '2': {
         mTemplateName = cmd.Template;
@@ -611,9 +612,7 @@ bool TPrintMainForm::ParseStartCommand(const QString& argument) {
     }
     case '3':
         mRunMode = rmProfileEdit;
-        if (cmd.Profile.isEmpty())
-            ui::ShowMessage(this, Message(msg::kNoProfileName));
-        // The printer setting dialog joins here; until then the edit counts as cancelled.
+        EditPrinterProfile(cmd.Profile);
         showMinimized();
         return true;
     case '6':

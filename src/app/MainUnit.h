@@ -182,6 +182,14 @@ private:
     void ResetToolButtons();
     void CanvasMouseMoved(QPoint view);
     void CanvasSelectionReported(TPriBase* first);
+    // Printing (MainUnitPrint.cpp): the print, preview and printer commands, the printing
+    // start commands and the printer profile edit.
+    void BuildPrintCommands();
+    void Action_PrintExecute();
+    void MenuItem_PrintPreviewClick();
+    void MenuItem_PrintSettingClick();
+    bool PrintDocument(bool hideWindow, bool showDialog, bool preview, const QString& profilePath);
+    void EditPrinterProfile(const QString& name);
 
     QString mExeFolder;
     QString mDocumentsFolder;

@@ -69,15 +69,11 @@ void TPrintMainForm::BuildFileMenu() {
     QAction* paperSet = item(action("MenuItem_PaperSetting", QStringLiteral("用紙設定")), false);
     item(action("Action_Twain", QStringLiteral("TWAIN機器から読み込み")), false)->setEnabled(false);
     file->addSeparator();
-    QAction* preview = item(action("MenuItem_PrintPreview", QStringLiteral("印刷プレビュー")), true);
-    item(action("MenuItem_PrintSetting", QStringLiteral("プリンタ設定")), false)->setEnabled(false);
+    item(action("MenuItem_PrintPreview", QStringLiteral("印刷プレビュー")), true);
+    item(action("MenuItem_PrintSetting", QStringLiteral("プリンタ設定")), false);
     item(mActionPrint, true);
     file->addSeparator();
     item(exit, true);
-
-    // Printing joins with the print pipeline; until then its commands are offered greyed.
-    for (QAction* a : {mActionPrint, mActionPreview, preview})
-        a->setEnabled(false);
 
     connect(file, &QMenu::aboutToShow, this, &TPrintMainForm::RebuildRecentMenu);
     connect(mActionNewFile, &QAction::triggered, this, &TPrintMainForm::Action_NewFileExecute);
