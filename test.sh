@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what Sorvela needs, builds it and runs every test, then builds again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs the tests once more.
+# Installs what Sorvela needs, builds it with warnings as errors and runs every test, then
+# builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs the tests once
+# more (without -Werror there: GCC's flow warnings misfire on instrumented code).
 # SORVELA_SKIP_SANITIZE=1 leaves out the second pass.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,7 +13,7 @@ cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
 if [ "${SORVELA_SKIP_SANITIZE:-0}" != 1 ]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSORVELA_SANITIZE=ON -DSORVELA_BENCH=OFF -DSORVELA_WERROR=ON
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSORVELA_SANITIZE=ON -DSORVELA_BENCH=OFF
   cmake --build build-asan -j"$jobs"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 // The canvas driven as a user drives it: synthesised mouse events sent to the real widget
 // in its scroll box, real shapes and lines on a real page.
 
@@ -461,10 +463,11 @@ TEST(MouseCreate, CancellingTheDialogLeavesPageAndUndoAsTheyWere) {
     for (const char* answer : {static_cast<const char*>("StringEditDlg|0"), static_cast<const char*>(nullptr)}) {
         // A cancel, and a library that is not there at all.
         std::unique_ptr<ScriptedCompanions> script;
+        std::optional<testing_support::ScopedEnv> nowhere;
         if (answer)
             script = std::make_unique<ScriptedCompanions>(QStringList{QString::fromUtf8(answer)});
         else
-            qputenv("SORVELA_COMPANION_DIR", QByteArrayLiteral("/nonexistent"));
+            nowhere.emplace("SORVELA_COMPANION_DIR", QByteArrayLiteral("/nonexistent"));
         Desk d;
         auto* a = d.add({40, 40, 30, 30});
         d.drag({50, 50}, {60, 50}); // a pending move
@@ -478,8 +481,6 @@ TEST(MouseCreate, CancellingTheDialogLeavesPageAndUndoAsTheyWere) {
         d.canvas->Undo();
         EXPECT_EQ(d.canvas->CurrentPage()->At(0)->BoundsRect(), (TRect{40, 40, 70, 70}));
         (void)a;
-        if (!answer)
-            qunsetenv("SORVELA_COMPANION_DIR");
     }
 }
 
