@@ -6,6 +6,9 @@
 //                          (qrencode -l M -s 3 -m 4 -o FILE TEXT). Goal <= 3.
 //   sorvela-tool barcode:  an EAN-13 picture with and without its characters, against the
 //                          same qrencode run, to show what start-up and fonts cost. No goal.
+//   sorvela-tool alone:    the tool asked for a command it does not have (it loads, prints
+//                          its usage and exits), against the same qrencode run: what loading
+//                          the program and its libraries costs before any work. No goal.
 // Each round runs a batch of processes of one side, then of the other (the order turning
 // every round), and times each from its start to its reaping, as /usr/bin/time does, with
 // a clock finer than /usr/bin/time prints. Before anything is timed both QR files are read
@@ -39,9 +42,9 @@ std::string folder() {
     return made ? std::string(made) : std::string("/tmp");
 }
 
-// Wall seconds from spawning `argv` to reaping it; negative when it could not run or
-// failed. Its output goes nowhere.
-double runOnce(const std::vector<std::string>& argv) {
+// Wall seconds from spawning `argv` to reaping it; negative when it could not run or did
+// not end with `expected`. Its output goes nowhere.
+double runOnce(const std::vector<std::string>& argv, int expected = 0) {
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -61,14 +64,15 @@ double runOnce(const std::vector<std::string>& argv) {
     if (wait4(pid, &status, 0, &usage) != pid)
         return -1;
     const double t = benchkit::WallSeconds() - t0;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? t : -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == expected ? t : -1;
 }
 
 // Alternating batches of whole processes; ratios of the batch means.
 benchkit::TFigure compareProcesses(const std::string& name, double goal, const std::vector<std::string>& ours,
-                                   const std::vector<std::string>& floor, int rounds = 15, int batch = 6) {
+                                   const std::vector<std::string>& floor, int rounds = 15, int batch = 6,
+                                   int oursStatus = 0) {
     std::vector<double> ratios, a, b;
-    runOnce(ours); // the first start also loads the libraries from disk
+    runOnce(ours, oursStatus); // the first start also loads the libraries from disk
     runOnce(floor);
     for (int r = 0; r < rounds; ++r) {
         double ta = 0, tb = 0;
@@ -76,7 +80,7 @@ benchkit::TFigure compareProcesses(const std::string& name, double goal, const s
             const bool oursNow = (side == 0) == (r % 2 == 0);
             double sum = 0;
             for (int i = 0; i < batch; ++i) {
-                const double t = runOnce(oursNow ? ours : floor);
+                const double t = oursNow ? runOnce(ours, oursStatus) : runOnce(floor);
                 if (t < 0)
                     return benchkit::WrongOutput(name, goal, "a process failed: " + (oursNow ? ours : floor)[0]);
                 sum += t;
@@ -131,5 +135,7 @@ int main() {
     barText.insert(barText.end() - 2, "--text");
     report.Add(compareProcesses("sorvela-tool barcode / qrencode command", NAN, bar, theirs, 7));
     report.Add(compareProcesses("sorvela-tool barcode --text / qrencode command", NAN, barText, theirs, 7));
+    report.Add(compareProcesses("sorvela-tool loading alone / qrencode command", NAN, {tool, "no-such-command"}, theirs,
+                                7, 6, 2));
     return report.Finish();
 }
