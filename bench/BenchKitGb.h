@@ -37,7 +37,7 @@ inline std::vector<char*> InterleavedArguments(int argc, char** argv, int repeti
 }
 
 // Keeps each repetition's processor time (in milliseconds) by benchmark name, the
-// repetition suffix taken off, and prints as the console reporter does.
+// iteration and repetition suffixes taken off, and prints as the console reporter does.
 class TRepetitionReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -45,9 +45,11 @@ public:
             if (r.run_type != Run::RT_Iteration || r.error_occurred)
                 continue;
             std::string name = r.run_name.str();
-            const std::size_t rep = name.find("/repeats:");
-            if (rep != std::string::npos)
-                name.erase(rep);
+            for (const char* suffix : {"/iterations:", "/repeats:"}) {
+                const std::size_t at = name.find(suffix);
+                if (at != std::string::npos)
+                    name.erase(at);
+            }
             Times[name].push_back(r.GetAdjustedCPUTime() * msPerUnit(r.time_unit));
         }
         ConsoleReporter::ReportRuns(runs);

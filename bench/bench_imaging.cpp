@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -199,9 +200,31 @@ int main() {
     TBigBitmap ready;
     ready.Assign(photo());
     const auto samePicture = [&] {
-        return stretchThroughBands(false, &ready) == stretchInOnePiece()
-                   ? std::string()
-                   : std::string("the photograph drawn from bands differs from the one drawn in one piece");
+        const QImage a = stretchThroughBands(false, &ready).copy(), b = stretchInOnePiece();
+        if (a == b)
+            return std::string();
+        // Where and how much they differ, for whoever reads the verdict.
+        qint64 pixels = 0;
+        int rows = 0, worst = 0, firstRow = -1;
+        for (int y = 0; y < a.height(); ++y) {
+            const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+            const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+            int inRow = 0;
+            for (int x = 0; x < a.width(); ++x) {
+                if (pa[x] == pb[x])
+                    continue;
+                ++inRow;
+                worst = std::max({worst, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                                  std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
+            }
+            if (inRow > 0 && firstRow < 0)
+                firstRow = y;
+            rows += inRow > 0;
+            pixels += inRow;
+        }
+        return "the photograph drawn from bands differs from the one drawn in one piece: " + std::to_string(pixels)
+               + " pixels in " + std::to_string(rows) + " rows (first " + std::to_string(firstRow)
+               + "), by up to " + std::to_string(worst) + " levels";
     };
     report.Add(benchkit::Compare(
         "photo into 120 mm cell: copy into bands and draw / one piece", NAN,

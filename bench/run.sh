@@ -47,11 +47,11 @@ for p in "${programs[@]}"; do
   ((rc == 0)) || status=1
 done
 
-printf '\n%-18s %-56s %6s %8s %15s %7s  %s\n' program figure goal median quartiles rounds verdict
+printf '\n%-18s %-64s %6s %8s %15s %7s  %s\n' program figure goal median quartiles rounds verdict
 awk -F '\t' '{
   goal = ($4 == "nan") ? "-" : $4
   q = ($6 == "-") ? "-" : sprintf("%s-%s", $6, $7)
-  printf "%-18s %-56s %6s %8s %15s %7s  %s\n", $2, $3, goal, $5, q, $8, $9
+  printf "%-18s %-64s %6s %8s %15s %7s  %s\n", $2, $3, goal, $5, q, $8, $9
 }' "$table"
 missed=$(awk -F '\t' '$9 == "MISSED" || $9 == "WRONG" || $9 == "FAILED"' "$table" | wc -l)
 echo
