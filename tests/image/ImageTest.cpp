@@ -515,9 +515,8 @@ TEST(ImageTemplate, RoundTripKeepsPictureTypeAndAdjustments) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x)
             ASSERT_EQ(at(image->BaseBmp, x, y), expectedPixel(x, y)) << x << "," << y;
-    EXPECT_EQ(image->BltBmp, image->BaseBmp); // not yet adjusted
-
-    // The same run the dialog's re-apply mode makes, by hand.
+    // Loading has applied the stored adjustments: the same run the dialog's re-apply mode
+    // makes, by hand, gives the picture the document holds.
     TImageEffect effect;
     effect.EffectMode = emStartTriming;
     effect.Values.TurnNum = 90;
@@ -529,8 +528,6 @@ TEST(ImageTemplate, RoundTripKeepsPictureTypeAndAdjustments) {
     effect.SetBaseBmp(image->BaseBmp);
     ASSERT_TRUE(effect.RunAdjustment());
 
-    for (int i = 0; i < canvas.PageCount(); ++i)
-        ReapplyImageEffects(canvas.Page(i)->Objects);
     EXPECT_EQ(image->BltBmp.convertToFormat(QImage::Format_RGB32),
               effect.TTransBmp().convertToFormat(QImage::Format_RGB32));
     EXPECT_NE(image->BltBmp.size(), image->BaseBmp.size());
