@@ -22,8 +22,10 @@ class QMenu;
 class TPriQRImage;
 class TPriLabel;
 class TPriImage;
+class TPriField;
 namespace companion {
 struct QRSetting;
+struct FieldSelection;
 }
 class QPlainTextEdit;
 class TOutMessage;
@@ -283,6 +285,12 @@ public:
     // The font dialog started from `object`'s font and text settings; every unlocked
     // selected text object takes them and is laid out again, as one undoable step.
     void EditFont(TPriBase* object);
+    // 段数変更: the portal dialog on a portal; its rows and definition file change as one
+    // undoable step, the row height stays.
+    void EditPortalRows(TPriBase* object);
+    // フィールドに変換する: a field takes the label's place and text settings (message 27
+    // asks first); the label is gone for good, so the step cannot be undone.
+    void ConvertToField(TPriBase* object);
 
     // --- creation tools (PriPaintCreate.cpp); R is in layout px, normalised. Each returns
     // whether an object was added to the current page as the one selected object. ---
@@ -296,6 +304,8 @@ public:
     bool AddEffectLabel(const TRect& r);
     bool AddTable(const TRect& r, int shape);
     bool AddQRCode(const TRect& r);
+    // What the field dialog chose, held to the kinds a field knows.
+    static void TakeFieldSelection(TPriField& field, const companion::FieldSelection& selection);
     // Asks for the picture file of a new image: the filter text and the initial folder in,
     // the chosen path (empty: cancelled) out. A file dialog unless replaced (tests do).
     using TPictureChooser = std::function<QString(QWidget* parent, const QString& filter, const QString& folder)>;

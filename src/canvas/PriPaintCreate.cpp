@@ -3,9 +3,11 @@
 #include "merge/FieldUnit.h"
 
 #include "canvas/UserMessages.h"
+#include "objects/PriField.h"
 #include "objects/PriImage.h"
 #include "objects/PriLabel.h"
 #include "objects/PriLine.h"
+#include "objects/PriPortal.h"
 #include "objects/PriQRImage.h"
 #include "objects/PriShape.h"
 #include "outside/CompanionCalls.h"
@@ -185,21 +187,64 @@ void TPriPaint::TakeQRSetting(TPriQRImage& qr, const companion::QRSetting& setti
     qr.MakeSymbol();
 }
 
-// The kinds below get their set-up dialogs with their own objects' editing; until then
-// their tools create nothing.
-// Without field definitions there is nothing to choose from: message 28 instead of the
-// dialog. The dialogs themselves join with the field and portal objects.
-bool TPriPaint::AddField(const TRect&) {
-    if (!FieldUnit || FieldUnit->Files.empty())
+bool TPriPaint::AddField(const TRect& r) {
+    if (!FieldUnit || FieldUnit->Files.empty()) {
         ui::ShowMessage(this, messageText(OutMess, 28));
-    return false;
+        return false;
+    }
+    const int ppi = ScreenPixelsPerInch();
+    auto field = std::make_unique<TPriField>();
+    PrepareCreated(*field, r);
+    field->Color = clr::clWhite;
+    field->SameFSize = DefaultFont.pointSize();
+    field->FontName = DefaultFont.family();
+    field->FontColor = DefaultFontColor;
+    field->RelayoutText(ppi);
+    field->ScreenToMm(mPageSize, ppi);
+    companion::FieldSelection selection{field->CategoryNum, QString(), QString(), fsText};
+    if (!companion::FieldSelectDlg(selection, GetRecordFile1(), FieldUnit))
+        return false;
+    TakeFieldSelection(*field, selection);
+    field->SetBltmode(mBltMode);
+    field->RelayoutText(ppi);
+    return AppendCreated(std::move(field));
 }
 
-bool TPriPaint::AddPortal(const TRect&) {
-    if (!FieldUnit || FieldUnit->Files.empty())
-        ui::ShowMessage(this, messageText(OutMess, 28));
-    return false;
+void TPriPaint::TakeFieldSelection(TPriField& field, const companion::FieldSelection& selection) {
+    field.CategoryNum = selection.CategoryNum;
+    field.SetCategoryName(selection.CategoryName);
+    field.FileName = selection.FileName;
+    // A kind the program does not know prints as text.
+    field.FieldState = selection.FieldState >= fsText && selection.FieldState <= fsQRcode
+                           ? static_cast<TFieldState>(selection.FieldState)
+                           : fsText;
 }
+
+bool TPriPaint::AddPortal(const TRect& r) {
+    if (!FieldUnit || FieldUnit->Files.empty()) {
+        ui::ShowMessage(this, messageText(OutMess, 28));
+        return false;
+    }
+    auto portal = std::make_unique<TPriPortal>();
+    PrepareCreated(*portal, r);
+    portal->ObjHeight = r.height() + 1;
+    portal->Pen = TPriPen{clr::clBlack, psSolid, 1};
+    portal->SetSamePSize(1);
+    portal->Brush = TPriBrush{clr::clWhite, bsClear};
+    portal->UpdateHandles();
+    portal->ScreenToMm(mPageSize, ScreenPixelsPerInch());
+    companion::PortalSetting setting{10, QString()};
+    if (!companion::PortalSettingDlg(setting, FieldUnit->Names))
+        return false;
+    portal->Rows = setting.Rows;
+    portal->Height = portal->ObjHeight * portal->Rows;
+    portal->Dataname = setting.Dataname;
+    portal->UpdateHandles();
+    portal->ScreenToMm(mPageSize, ScreenPixelsPerInch());
+    return AppendCreated(std::move(portal));
+}
+// The kinds below get their set-up dialogs with their own objects' editing; until then
+// their tools create nothing.
 bool TPriPaint::AddCalendar(const TRect&) { return false; }
 bool TPriPaint::AddEffectLabel(const TRect&) { return false; }
 bool TPriPaint::AddTable(const TRect&, int) { return false; }

@@ -1,5 +1,8 @@
 #include "canvas/PriPaint.h"
 
+#include "merge/FieldUnit.h"
+
+#include "objects/PriField.h"
 #include "objects/PriImage.h"
 #include "objects/PriLabel.h"
 #include "objects/PriLine.h"
@@ -7,6 +10,8 @@
 #include "objects/PriQRImage.h"
 #include "objects/PriShape.h"
 #include "outside/CompanionCalls.h"
+#include "canvas/UserMessages.h"
+#include "store/OutMessage.h"
 
 #include <QDir>
 #include <QMenu>
@@ -38,6 +43,8 @@ enum TMenuCommand : std::uint8_t {
     mcBackward,
     mcCut,
     mcCopy,
+    mcPortalRows,
+    mcToField,
     mcPaste,
     mcReplacePicture,
     mcProportional,
@@ -105,7 +112,7 @@ std::vector<TMenuItem> itemsOfKind(int kind) {
         one("文字列編集", mcText);
         one("例文挿入", mcSampleText);
         one("フォント編集", mcFont);
-        one("フィールドに変換する");
+        one("フィールドに変換する", mcToField);
         add(arrangementBlock());
         break;
     case OBJECT_IMAGE:
@@ -117,7 +124,7 @@ std::vector<TMenuItem> itemsOfKind(int kind) {
     case OBJECT_LINE: one("描画スタイル変更", mcPenBrush); break;
     case OBJECT_PORTAL:
         add(editBlock());
-        one("段数変更");
+        one("段数変更", mcPortalRows);
         one("-");
         one("描画スタイル変更", mcPenBrush);
         add(arrangementBlock());
@@ -243,6 +250,8 @@ void TPriPaint::RunMenuCommand(int command) {
     case mcCut: Cut(); break;
     case mcCopy: Copy(); break;
     case mcPaste: Paste(); break;
+    case mcPortalRows: EditPortalRows(CurrentObject); break;
+    case mcToField: ConvertToField(CurrentObject); break;
     default: break;
     }
     emit CommandStatesChanged();
@@ -462,4 +471,73 @@ void TPriPaint::InsertSampleText(TPriBase* object) {
     const QString list = QDir(ProgramFolder()).filePath(QStringLiteral("StrList/StrList.tsp"));
     if (const std::optional<QString> text = companion::StrTempDlg(list))
         ReplaceLabelText(*label, *text);
+}
+
+void TPriPaint::EditPortalRows(TPriBase* object) {
+    auto* portal = dynamic_cast<TPriPortal*>(object);
+    if (!portal || portal->LockCheck || !FieldUnit)
+        return;
+    companion::PortalSetting setting{portal->Rows, portal->Dataname};
+    if (!companion::PortalSettingDlg(setting, FieldUnit->Names))
+        return;
+    CommitUndo();
+    TakeSnapshot(kUndoProperty, portal);
+    portal->Rows = setting.Rows;
+    portal->Height = portal->ObjHeight * portal->Rows;
+    portal->Dataname = setting.Dataname;
+    portal->ScreenToMm(mPageSize, ScreenPixelsPerInch());
+    portal->UpdateHandles();
+    SetUndoKind(kUndoProperty);
+    Redraw(true, true);
+}
+
+void TPriPaint::ConvertToField(TPriBase* object) {
+    auto* label = dynamic_cast<TPriLabel*>(object);
+    TPriData* page = CurrentPage();
+    if (!label || label->ObjectNum() != OBJECT_LABEL || label->LockCheck || label->UndoCheck || !page)
+        return;
+    companion::FieldSelection selection{0, QString(), QString(), fsText};
+    if (!companion::FieldSelectDlg(selection, GetRecordFile1(), FieldUnit))
+        return;
+    if (!ui::AskYesNo(this, OutMess ? OutMess->GetMessage(27) : TOutMessage::DefaultText()))
+        return;
+    CommitUndo();
+    DeselectAll();
+    auto field = std::make_unique<TPriField>();
+    field->BackImage = label->BackImage;
+    field->SetBounds(label->Left, label->Top, label->Width, label->Height);
+    field->MmLeft = label->MmLeft;
+    field->MmTop = label->MmTop;
+    field->MmWidth = label->MmWidth;
+    field->MmHeight = label->MmHeight;
+    field->Color = clr::clWhite;
+    field->FontName = label->FontName;
+    field->FontStyle = label->FontStyle;
+    field->FontColor = label->FontColor;
+    field->SameFSize = label->SameFSize;
+    field->BltAngle = label->BltAngle;
+    field->CharSpace = label->CharSpace;
+    field->SidePos = label->SidePos;
+    field->LongPos = label->LongPos;
+    field->SmallCheck = label->SmallCheck;
+    field->FontAngle = label->FontAngle;
+    field->LongSpace = label->LongSpace;
+    field->KinsokuCheck = label->KinsokuCheck;
+    field->LongKanaCheck = label->LongKanaCheck;
+    TakeFieldSelection(*field, selection);
+    field->SetBltmode(mBltMode);
+    field->RelayoutText(ScreenPixelsPerInch());
+    field->ListNum = page->Count();
+    TPriField* raw = field.get();
+    page->Objects.push_back(std::move(field));
+    SelectObject(raw);
+    CurrentObject = raw;
+    // The label leaves with a deletion record that is committed at once: it is freed, and
+    // the conversion is not one undo can take back.
+    label->UndoCheck = true;
+    TakeSnapshot(1, label);
+    SetUndoKind(1);
+    CommitUndo();
+    SelectCheck = mnSearchOn;
+    Redraw(true, true);
 }
