@@ -130,7 +130,7 @@ void addressLabel(TSample& s) {
     s.field({60, 110, 800, 160}, "住所録.csv", 2, "住所", "東京都千代田区丸の内１丁目\r\n丸の内ビルディング５階", 10);
     s.field({60, 300, 620, 110}, "住所録.csv", 3, "氏名", "山田　太郎", 18, fsText, psCenter);
     s.field({700, 300, 150, 110}, "住所録.csv", 4, "敬称", "様", 18);
-    s.field({600, 470, 280, 50}, "住所録.csv", 5, "現在レコード数", "1", 7, fsText, psRight);
+    s.field({560, 470, 320, 50}, "住所録.csv", 5, "現在レコード数", "1", 7, fsText, psRight);
 }
 
 // A product label: name, price as an amount in yen, JAN barcode and QR code.
@@ -185,9 +185,9 @@ bool writeSamples(const QString& folder) {
         total->FieldPStyle.ThreeDevideCheck = total->FieldPStyle.FirstAddCheck = true;
         total->FieldPStyle.FirstAddStr = u8("¥");
         total->FieldPStyle.PageBltStyle = pbLast;
-        s.field({1500, 2750, 150, 70}, "受注.csv", 4, "現在レコード数", "1", 9, fsText, psRight);
-        s.text({1650, 2750, 100, 70}, "／", 9, psCenter);
-        s.field({1750, 2750, 150, 70}, "受注.csv", 5, "対象レコード数", "1", 9);
+        s.field({1150, 2750, 350, 70}, "受注.csv", 4, "現在レコード数", "1", 9, fsText, psRight);
+        s.text({1500, 2750, 100, 70}, "／", 9, psCenter);
+        s.field({1600, 2750, 350, 70}, "受注.csv", 5, "対象レコード数", "1", 9);
         ok &= s.save(out("納品書_グループ印刷.tda"));
     }
     for (const auto& [type, name] : {std::pair{2, "宛名ラベル_レコード印刷.tda"}, std::pair{3, "宛名ラベル_連続印刷.tda"},
