@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs what Sorvela needs, builds it and runs every test, then builds again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs the tests once more.
+# Installs what Sorvela needs, builds it with warnings as errors and runs every test, then
+# builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs the tests once
+# more (without -Werror there: GCC's flow warnings misfire on instrumented code).
 # SORVELA_SKIP_SANITIZE=1 leaves out the second pass.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVELA_WERROR=ON
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 

@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang (libFuzzer + AddressSanitizer) and runs each for a
-# bounded time: bench/run-fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer; every library they link carries the coverage instrumentation
+# too) and runs each for a bounded time: bench/run-fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
 # Corpora and any crash inputs land in build-fuzz/fuzz/<target>.work/ (the program itself
-# is build-fuzz/fuzz/<target>).
+# is build-fuzz/fuzz/<target>). The last line per target gives the coverage reached
+# ("cov" edges, "ft" features).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSORVELA_FUZZ=ON -DSORVELA_SANITIZE=ON -DSORVELA_BENCH=ON >/dev/null
+  -DSORVELA_FUZZ=ON -DSORVELA_SANITIZE=ON -DSORVELA_BENCH=ON "${launcher[@]}" >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in bench/fuzz/fuzz_*.cpp; do [ -e "$f" ] && targets+=("$(basename "$f" .cpp)"); done
 fi
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets"; exit 0; }
-cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
+jobs=$(nproc)
+[ "$jobs" -gt 2 ] && jobs=2 # the machine is shared with other builds
+cmake --build build-fuzz -j"$jobs" --target "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
 status=0
 for t in "${targets[@]}"; do
@@ -24,6 +30,6 @@ for t in "${targets[@]}"; do
   [ -d "$seeds" ] && cp -n "$seeds"/* "$dir/corpus/" 2>/dev/null || true
   echo "== $t for ${seconds}s"
   (cd "$dir" && "../$t" -max_total_time="$seconds" -print_final_stats=1 corpus) 2>&1 \
-    | grep -E "stat::number_of_executed_units|stat::peak_rss|ERROR|SUMMARY|Test unit written" || status=1
+    | grep -E "DONE|stat::number_of_executed_units|stat::peak_rss|ERROR|SUMMARY|Test unit written" || status=1
 done
 exit $status

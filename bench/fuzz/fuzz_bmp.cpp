@@ -1,10 +1,13 @@
 // Feeds arbitrary bytes to the BMP reader. Damaged data must end in the reader's own
 // errors, never a crash or an allocation beyond what the bytes can fill; what loads must
-// survive being written and read back unchanged, turned and turned into a region.
+// survive being written and read back unchanged; what an image object takes must survive
+// being turned, shifted and made ready for print, and turned into a region.
 #include "imaging/BigBitmap.h"
 #include "imaging/BitmapUtils.h"
 #include "imaging/DIBUtils.h"
+#include "imaging/ImageEffect.h"
 #include "imaging/RegionUtils.h"
+#include "objects/PriImage.h"
 
 #include <QByteArray>
 
@@ -30,7 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         again.PixelFormat() != picture.PixelFormat() || again.SaveToBytes() != saved)
         std::abort();
 
-    const TBigBitmap turned = RotateBitmap(picture, static_cast<int>(size % 3));
+    // A picture is only ever turned once an image object has taken it, and the object takes
+    // only what it can turn and print: whatever it takes must turn both as an ordinary
+    // picture (the adjustments) and as a large bitmap in its own format, and go into the
+    // large bitmap printing uses after any colour shift (24 bits).
+    const int kind = static_cast<int>(size % 3);
+    const QImage image = TPriImage::DecodePicture(
+        imBmp, QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    if (!TPriImage::PictureFits(image))
+        return 0;
+    TEffectValues values;
+    values.TurnNum = 90 * (kind + 1);
+    values.RedValue = 1;
+    TBigBitmap printed;
+    printed.Assign(PreparePicture(image, values, true)); // throws, and so fails, if it cannot
+    const TBigBitmap turned = RotateBitmap(picture, kind);
     TRegion region;
     if (!picture.Palette().isEmpty() || picture.PixelBits() == 24)
         region.MakeRgnFromBitmap(turned, 0x000000);

@@ -2,6 +2,7 @@
 #include "CompanionExport.h"
 #include "outside/Contracts.h"
 #include "store/PriPaper.h"
+#include "PreviewWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -221,9 +222,19 @@ SORVELA_COMPANION std::int16_t PaperNewSettingDlg(TPriPaper* paper, std::int32_t
     return 1;
 }
 
-// The preview window comes with the print pipeline; until then it cancels.
-SORVELA_COMPANION std::int16_t PrintPreviewDlg(TPrintPreview*, std::int32_t, std::int32_t, std::int32_t,
-                                               std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                               std::int16_t, std::int32_t, std::int32_t, QStringList*) {
-    return 0;
+SORVELA_COMPANION std::int16_t PrintPreviewDlg(TPrintPreview* pages, std::int32_t marginLeft, std::int32_t marginTop,
+                                               std::int32_t marginRight, std::int32_t marginBottom,
+                                               std::int32_t paperWidth, std::int32_t paperHeight,
+                                               std::int32_t marginColor, std::int16_t singleLabel,
+                                               std::int32_t offsetX, std::int32_t offsetY, QStringList* tempFiles) {
+    if (!pages || paperWidth <= 0 || paperHeight <= 0)
+        return 0;
+    TPreviewSheet sheet;
+    sheet.Margins = {marginLeft, marginTop, marginRight, marginBottom};
+    sheet.Paper = QSize(paperWidth, paperHeight);
+    sheet.MarginColor = marginColor;
+    sheet.SingleLabel = singleLabel != 0;
+    sheet.Offset = QPoint(offsetX, offsetY);
+    TPrintPreviewWindow window(*pages, sheet, tempFiles ? *tempFiles : QStringList(), CompanionOwner());
+    return window.exec() == QDialog::Accepted ? 1 : 0;
 }

@@ -1,6 +1,9 @@
 #include "app/MainUnit.h"
 
+#include "store/MessageNumbers.h"
+
 #include "app/StartCommand.h"
+#include "canvas/CanvasSettings.h"
 #include "canvas/PriPaint.h"
 #include "canvas/PriRuler.h"
 #include "canvas/PriScrollbox.h"
@@ -8,7 +11,7 @@
 #include "merge/FieldUnit.h"
 #include "merge/RecordUnit.h"
 #include "objects/PriColor.h"
-#include "objects/PriImage.h"
+#include "objects/ProgramFolder.h"
 #include "objects/PriLabel.h"
 #include "outside/CompanionCalls.h"
 
@@ -45,7 +48,8 @@ QString join(const QString& folder, const QString& name) {
 
 } // namespace
 
-TPrintMainForm::TPrintMainForm(QWidget* parent) : QMainWindow(parent) {
+TPrintMainForm::TPrintMainForm(QWidget* parent)
+    : QMainWindow(parent), mCanvasSettings(std::make_shared<TCanvasSettings>()) {
     setWindowTitle(kCaption);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
@@ -66,14 +70,7 @@ TPrintMainForm::~TPrintMainForm() {
     }
 }
 
-QString TPrintMainForm::ProgramFolder() {
-    QString folder = qEnvironmentVariable("SORVELA_HOME");
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
+QString TPrintMainForm::ProgramFolder() { return ::ProgramFolder(); }
 
 void TPrintMainForm::BuildWindow() {
     auto* central = new QWidget(this);
@@ -123,6 +120,7 @@ void TPrintMainForm::BuildWindow() {
     BuildToolActions();
 
     BuildFileMenu();
+    BuildPrintCommands();
     BuildEditMenu();
     BuildViewMenu();
     BuildSettingAndHelpMenus();
@@ -238,7 +236,7 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
     case TImagePack::Result::Ok:
         break;
     case TImagePack::Result::Damaged:
-        ui::ShowMessage(this, Message(15));
+        ui::ShowMessage(this, Message(msg::kPictureDamaged));
         [[fallthrough]];
     case TImagePack::Result::Missing:
         ui::ShowMessage(this, QStringLiteral("必要なファイルが見つかりません"));
@@ -282,11 +280,11 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
 }
 
 bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const QString& path) {
-    auto* canvas = new TPriPaint(mScrollBoxMain->Client());
+    auto* canvas = new TPriPaint(mScrollBoxMain->Client(), nullptr, mCanvasSettings);
     const bool wasBusy = mBusy;
     mBusy = true;
-    // The settings file is read into the first canvas only; later canvases start from
-    // their own defaults and inherit nothing from the one they replace.
+    // The settings file is read once, with the first canvas; the preferences it holds are
+    // the window's and every later canvas shows them.
     if (mFirstCanvas && !mDocumentsFolder.isEmpty())
         ReadSettings(canvas);
     mFirstCanvas = false;
@@ -297,10 +295,6 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
             mBusy = wasBusy;
             return false;
         }
-        // Only the loaded pictures are stored; their adjustments are worked out again now
-        // that the objects have their bounds.
-        for (int i = 0; i < canvas->PageCount(); ++i)
-            ReapplyImageEffects(canvas->Page(i)->Objects);
         canvas->TempLatePath = path;
         SetCaptionFromFile(path);
         AddRecentFile(path);
@@ -571,7 +565,7 @@ bool TPrintMainForm::ParseStartCommand(const QString& argument) {
         else if (QFileInfo(inFolder).isFile())
             path = inFolder;
         if (path.isEmpty()) {
-            ui::ShowMessage(this, Message(23));
+            ui::ShowMessage(this, Message(msg::kNamedTemplateMissing));
             showMinimized();
             return true;
         }
@@ -597,10 +591,10 @@ bool TPrintMainForm::ParseStartCommand(const QString& argument) {
     case '4':
     case '8':
     case '9':
-        // Unattended printing with the profile in field 8 ends the process; the printing
-        // itself joins here when the print pipeline exists.
+        // Unattended printing with the profile in field 8 ends the process.
         mRunMode = rmDirectPrint;
         hide();
+        PrintDocument(true, code != QLatin1Char('4'), code == QLatin1Char('9'), cmd.Profile);
         return true;
     case '2': {
         mTemplateName = cmd.Template;
@@ -618,9 +612,7 @@ bool TPrintMainForm::ParseStartCommand(const QString& argument) {
     }
     case '3':
         mRunMode = rmProfileEdit;
-        if (cmd.Profile.isEmpty())
-            ui::ShowMessage(this, Message(25));
-        // The printer setting dialog joins here; until then the edit counts as cancelled.
+        EditPrinterProfile(cmd.Profile);
         showMinimized();
         return true;
     case '6':

@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QToolBar;
+class TCanvasSettings;
 class TMainSettingDlg;
 class TPriBase;
 class TPriPaint;
@@ -181,6 +182,14 @@ private:
     void ResetToolButtons();
     void CanvasMouseMoved(QPoint view);
     void CanvasSelectionReported(TPriBase* first);
+    // Printing (MainUnitPrint.cpp): the print, preview and printer commands, the printing
+    // start commands and the printer profile edit.
+    void BuildPrintCommands();
+    void Action_PrintExecute();
+    void MenuItem_PrintPreviewClick();
+    void MenuItem_PrintSettingClick();
+    bool PrintDocument(bool hideWindow, bool showDialog, bool preview, const QString& profilePath);
+    void EditPrinterProfile(const QString& name);
 
     QString mExeFolder;
     QString mDocumentsFolder;
@@ -195,6 +204,9 @@ private:
     QString mTemplateName = QStringLiteral("a.tda");
     QStringList mRecentFiles; // oldest first
     bool mUserSaved = false;
+    // The grid, margin frame, font of new text and custom colours: the window's, shared by
+    // every canvas it makes, so a new or opened template keeps them.
+    std::shared_ptr<TCanvasSettings> mCanvasSettings;
     std::unique_ptr<TFieldUnit> mFieldUnit;
     std::unique_ptr<TRecordUnit> mRecordUnit;
     int mCategory = 14;

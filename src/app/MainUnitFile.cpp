@@ -1,5 +1,7 @@
 #include "app/MainUnit.h"
 
+#include "store/MessageNumbers.h"
+
 #include "app/SmallDialogs.h"
 #include "canvas/PriPaint.h"
 #include "canvas/UserMessages.h"
@@ -67,15 +69,11 @@ void TPrintMainForm::BuildFileMenu() {
     QAction* paperSet = item(action("MenuItem_PaperSetting", QStringLiteral("用紙設定")), false);
     item(action("Action_Twain", QStringLiteral("TWAIN機器から読み込み")), false)->setEnabled(false);
     file->addSeparator();
-    QAction* preview = item(action("MenuItem_PrintPreview", QStringLiteral("印刷プレビュー")), true);
-    item(action("MenuItem_PrintSetting", QStringLiteral("プリンタ設定")), false)->setEnabled(false);
+    item(action("MenuItem_PrintPreview", QStringLiteral("印刷プレビュー")), true);
+    item(action("MenuItem_PrintSetting", QStringLiteral("プリンタ設定")), false);
     item(mActionPrint, true);
     file->addSeparator();
     item(exit, true);
-
-    // Printing joins with the print pipeline; until then its commands are offered greyed.
-    for (QAction* a : {mActionPrint, mActionPreview, preview})
-        a->setEnabled(false);
 
     connect(file, &QMenu::aboutToShow, this, &TPrintMainForm::RebuildRecentMenu);
     connect(mActionNewFile, &QAction::triggered, this, &TPrintMainForm::Action_NewFileExecute);
@@ -171,7 +169,7 @@ bool TPrintMainForm::OpenTemplate(const QString& path) {
 }
 
 void TPrintMainForm::AskToSave() {
-    if (!mCanvas || !ui::AskYesNo(this, Message(10)))
+    if (!mCanvas || !ui::AskYesNo(this, Message(msg::kAskSave)))
         return;
     if (!mCanvas->TempLatePath.isEmpty() && QFileInfo(mCanvas->TempLatePath).isFile())
         Action_SaveExecute();
@@ -197,15 +195,15 @@ void TPrintMainForm::SaveInPlace() {
     // The owner's write bit is what a user sets to protect a file; root passes the
     // access check, so the bit is read as well.
     if (!target.permissions().testFlag(QFileDevice::WriteOwner) || !target.isWritable()) {
-        ui::ShowMessage(this, Message(22));
+        ui::ShowMessage(this, Message(msg::kReadOnly));
         return;
     }
     mCanvas->CommitTextEditor();
     if (mCanvas->SaveTemplate(mCanvas->TempLatePath, 0)) {
         SaveThumbnailCache();
-        ui::ShowMessage(this, Message(6));
+        ui::ShowMessage(this, Message(msg::kSaved));
     } else {
-        ui::ShowMessage(this, Message(7));
+        ui::ShowMessage(this, Message(msg::kFailed));
     }
 }
 
@@ -222,7 +220,7 @@ void TPrintMainForm::MenuItem_NameSaveClick() {
     if (!mCanvas)
         return;
     if (!mCanvas->HasObjects() && !mCanvas->HasBackground()) {
-        ui::ShowMessage(this, Message(8));
+        ui::ShowMessage(this, Message(msg::kNothingToSave));
         return;
     }
     const std::optional<QString> name = TSaveTempLateDlg::AskName(this);
@@ -236,7 +234,7 @@ void TPrintMainForm::MenuItem_NameSaveClick() {
     }
     const QString folder = join(join(mDocumentsFolder, QStringLiteral("Sorvela")), QStringLiteral("UserData"));
     if (!QDir().mkpath(folder)) {
-        ui::ShowMessage(this, Message(7));
+        ui::ShowMessage(this, Message(msg::kFailed));
         return;
     }
     const QString path = join(folder, *name + QStringLiteral(".tda"));
@@ -250,7 +248,7 @@ void TPrintMainForm::MenuItem_NameSaveClick() {
     mUserSaved = true;
     setWindowTitle(kCaptionLead + *name);
     SaveThumbnailCache();
-    ui::ShowMessage(this, Message(6));
+    ui::ShowMessage(this, Message(msg::kSaved));
 }
 
 void TPrintMainForm::SaveThumbnailCache() {

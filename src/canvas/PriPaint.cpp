@@ -1,5 +1,6 @@
 #include "canvas/PriPaint.h"
 
+#include "canvas/PageRenderer.h"
 #include "canvas/UserMessages.h"
 #include "objects/DragFeedback.h"
 #include "objects/PriColor.h"
@@ -8,32 +9,35 @@
 #include "objects/TextEditable.h"
 #include "printing/PrintPreview.h"
 #include "printing/PrinterUtils.h"
-#include "store/OutMessage.h"
+#include "store/MessageNumbers.h"
 
 #include <QAbstractScrollArea>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
 
-TPriPaint::TPriPaint(QWidget* parent) : QWidget(parent), mPreview(std::make_unique<TPrintPreview>()) {
-    DefaultFont = QFont(QStringLiteral("ＭＳ Ｐゴシック"));
-    DefaultFont.setPointSize(10);
-    for (int i = 0; i < 16; ++i)
-        mCustomColors << QStringLiteral("000000");
-    mPages.push_back(std::make_unique<TPriData>());
+TPriPaint::TPriPaint(QWidget* parent, std::unique_ptr<TPriDocument> document,
+                     std::shared_ptr<TCanvasSettings> settings)
+    : QWidget(parent), mDocument(document ? std::move(document) : std::make_unique<TPriDocument>()),
+      mSettings(settings ? std::move(settings) : std::make_shared<TCanvasSettings>()), PrintPaper(mDocument->PrintPaper), TempLatePath(mDocument->TempLatePath), StartSeatX(mDocument->StartSeatX),
+      StartSeatY(mDocument->StartSeatY), TempFiles(mDocument->TempFiles), Thumbnail(mDocument->Thumbnail),
+      BltGridCheck(mSettings->BltGridCheck), BltMarginCheck(mSettings->BltMarginCheck), GridColor(mSettings->GridColor),
+      MarginColor(mSettings->MarginColor), DefaultFont(mSettings->DefaultFont),
+      DefaultFontColor(mSettings->DefaultFontColor), mPreview(std::make_unique<TPrintPreview>()) {
+    mDocument->SetView(this);
+    mDocument->SetSurface(&mDisplayBitmap);
     // The page is painted whole from the display bitmap, so nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The rulers follow the mouse even when no button is down.
     setMouseTracking(true);
     const int ppi = ScreenPixelsPerInch();
-    mPageMetafile.SetDevice(QSize(0, 0), QPoint(ppi, ppi));
+    const QPoint page = mDocument->PageSize();
+    mPageMetafile.SetDevice(QSize(page.x(), page.y()), QPoint(ppi, ppi));
     mTextEditor = new QPlainTextEdit(parent ? parent : this);
     mTextEditor->setFocusPolicy(Qt::ClickFocus);
     mTextEditor->setProperty("Tag", -1);
@@ -44,20 +48,13 @@ TPriPaint::TPriPaint(QWidget* parent) : QWidget(parent), mPreview(std::make_uniq
 TPriPaint::~TPriPaint() {
     // The editor may belong to our parent; it must not outlive the document it edits.
     delete mTextEditor;
+    mDocument->SetView(nullptr);
+    mDocument->SetSurface(nullptr);
 }
 
-int TPriPaint::ScreenPixelsPerInch() {
-    bool ok = false;
-    const int env = qEnvironmentVariableIntValue("SORVELA_SCREEN_DPI", &ok);
-    if (ok && env > 0)
-        return env;
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        return std::max(1, qRound(s->logicalDotsPerInch()));
-    return 96;
-}
-
-QPoint TPriPaint::PageSizeFor(const TPriPaper& paper, int screenInch) {
-    return {Trunc(paper.PageWidth() / 254.0 * screenInch), Trunc(paper.PageHeight() / 254.0 * screenInch)};
+void TPriPaint::ObjectFreed(TPriBase* object) {
+    if (CurrentObject == object)
+        CurrentObject = nullptr;
 }
 
 void TPriPaint::SetBltMode(TBltMode value) {
@@ -90,136 +87,43 @@ void TPriPaint::SetPageNum(int value) {
     if (value < 0 || value >= PageCount())
         return;
     CommitTextEditor();
-    CommitUndo();
-    ClearSelection();
-    mPageNum = value;
+    mDocument->SetPageNum(value);
     Redraw(true, true);
-}
-
-void TPriPaint::SetCustomColorList(const QStringList& colors) {
-    if (colors.size() != 16)
-        return;
-    for (int i = 0; i < 16; ++i)
-        mCustomColors[i] = colors.at(i);
 }
 
 void TPriPaint::AddPage() {
     if (mBltMode == bmLayout)
         CommitTextEditor();
-    ClearSelection();
-    CommitUndo();
-    mPages.push_back(std::make_unique<TPriData>());
+    mDocument->AddPage();
 }
 
 void TPriPaint::DeletePage() {
     if (mBltMode == bmLayout)
         CommitTextEditor();
-    ClearSelection();
-    CommitUndo();
-    if (mPageNum >= 0 && mPageNum < PageCount())
-        mPages.erase(mPages.begin() + mPageNum);
-    if (mPageNum > 0)
-        --mPageNum;
-    if (mPages.empty())
-        mPages.push_back(std::make_unique<TPriData>());
+    mDocument->DeletePage();
 }
-
-void TPriPaint::ClearDocument() {
-    ClearSelection();
-    mUndo.Clear();
-    mPages.clear();
-    mPageNum = 0;
-}
-
-void TPriPaint::AppendPage(std::unique_ptr<TPriData> page) { mPages.push_back(std::move(page)); }
 
 void TPriPaint::SetPageSize(int w, int h) {
-    mPageSize = QPoint(w, h);
+    mDocument->SetPageSize(w, h);
     const int ppi = ScreenPixelsPerInch();
     mPageMetafile.SetDevice(QSize(w, h), QPoint(ppi, ppi));
 }
 
-void TPriPaint::SetPrintType(int n) {
-    if (TPriData* p = CurrentPage())
-        p->PrintType = n;
-}
-
-int TPriPaint::GetPrintType() const {
-    const TPriData* p = CurrentPage();
-    return p ? p->PrintType : -1;
-}
-
-void TPriPaint::SetRecordFile1(const QString& name) {
-    if (TPriData* p = CurrentPage())
-        p->RecordFile1 = name;
-}
-
-QString TPriPaint::GetRecordFile1() const {
-    const TPriData* p = CurrentPage();
-    return p ? p->RecordFile1 : QString();
-}
-
-void TPriPaint::SetRecordFile2(const QString& name) {
-    if (TPriData* p = CurrentPage())
-        p->RecordFile2 = name;
-}
-
-QString TPriPaint::GetRecordFile2() const {
-    const TPriData* p = CurrentPage();
-    return p ? p->RecordFile2 : QString();
-}
-
-bool TPriPaint::HasObjects() const {
-    const TPriData* p = CurrentPage();
-    return p && std::any_of(p->Objects.begin(), p->Objects.end(), [](const auto& o) { return !o->UndoCheck; });
-}
-
-bool TPriPaint::HasBackground() const {
-    const TPriData* p = CurrentPage();
-    return p && !p->Background.isNull();
-}
-
 void TPriPaint::SetBackgroundFromFile(const QString& path) {
-    TPriData* p = CurrentPage();
-    if (path.isEmpty() || !p)
+    if (path.isEmpty() || !CurrentPage())
         return;
-    p->LoadBackgroundFromFile(path);
-    RefreshBackgroundView();
+    mDocument->SetBackgroundFromFile(path);
     Redraw(true, true);
-}
-
-void TPriPaint::RefreshBackgroundView() {
-    if (TPriData* p = CurrentPage())
-        p->RefreshBackgroundView(mPageSize);
-}
-
-void TPriPaint::NumberObjects() {
-    if (TPriData* p = CurrentPage())
-        for (int i = 0; i < p->Count(); ++i)
-            p->At(i)->ListNum = i;
-}
-
-void TPriPaint::ClearSelection() {
-    for (TPriBase* o : mSelection)
-        o->SetForcusCheck(false);
-    mSelection.clear();
-}
-
-void TPriPaint::SelectObject(TPriBase* object) {
-    if (!object || std::find(mSelection.begin(), mSelection.end(), object) != mSelection.end())
-        return;
-    object->SetForcusCheck(true);
-    mSelection.push_back(object);
 }
 
 void TPriPaint::OpenTextEditor(TPriBase* object, int index) {
     auto* text = dynamic_cast<TTextEditable*>(object);
     if (!object || !text || (object->ObjectNum() != OBJECT_LABEL && object->ObjectNum() != OBJECT_FIELD))
         return;
-    if (mPageSize.x() <= 0 || mPageSize.y() <= 0)
+    if (PageSize().x() <= 0 || PageSize().y() <= 0)
         return;
-    const double fx = static_cast<double>(width()) / mPageSize.x();
-    const double fy = static_cast<double>(height()) / mPageSize.y();
+    const double fx = static_cast<double>(width()) / PageSize().x();
+    const double fy = static_cast<double>(height()) / PageSize().y();
     mTextEditor->setParent(parentWidget() ? parentWidget() : this);
     const int viewH = Rnd(object->Height * fy);
     const int lines = text->EditorLineCount();
@@ -229,7 +133,7 @@ void TPriPaint::OpenTextEditor(TPriBase* object, int index) {
     mTextEditor->clear();
     mTextEditor->setPlainText(text->EditorText());
     QFont f = text->EditorFont();
-    f.setPointSize(std::max(1, Rnd(static_cast<double>(height()) / mPageSize.y() * text->EditorFontSize())));
+    f.setPointSize(std::max(1, Rnd(static_cast<double>(height()) / PageSize().y() * text->EditorFontSize())));
     mTextEditor->setFont(f);
     QPalette pal = mTextEditor->palette();
     pal.setColor(QPalette::Text, Qt::black);
@@ -284,58 +188,7 @@ bool isDragging(TMouseNum state) {
     return state == mnMove || state == mnSize || state == mnAdd || state == mnAngle || state == mnTable;
 }
 
-QString message(const TOutMessage* table, int number) {
-    return table ? table->GetMessage(number) : TOutMessage::DefaultText();
-}
-
 } // namespace
-
-QRect TPriPaint::ViewGeometry(TBltSize zoom, QPoint pageSize, QPoint label, QPoint origin, QPoint available) {
-    const qint64 W = label.x(), H = label.y();
-    const qint64 ax = available.x(), ay = available.y();
-    if (zoom == bsStretch && W > 0 && H > 0) {
-        // Integer arithmetic throughout; the products use the whole available size, the
-        // 5 pixels come off only the side that is filled.
-        qint64 w, h, left, top;
-        if (H < W) {
-            w = ax - 5;
-            h = H * ax / W;
-            if (ay < h) {
-                h = ay;
-                w = W * ay / H;
-                top = origin.y();
-                left = (ax - w) / 2 + origin.x();
-            } else {
-                left = origin.x();
-                top = (ay - h) / 2 + origin.y();
-            }
-        } else {
-            h = ay - 5;
-            w = W * ay / H;
-            if (ax >= w) {
-                top = origin.y();
-                left = (ax - w) / 2 + origin.x();
-            } else {
-                w = ax;
-                h = H * ax / W;
-                left = origin.x();
-                top = (ay - h) / 2 + origin.y();
-            }
-        }
-        return QRect(int(left), int(top), int(w), int(h));
-    }
-    // A label of no size cannot be fitted; it is shown at 100 % instead.
-    const int z = zoom == bs200 ? 2 : zoom == bs300 ? 3 : zoom == bs400 ? 4 : 1;
-    const int w = z * pageSize.x(), h = z * pageSize.y();
-    // Centred when it fits and the centring margin is more than the origin's.
-    auto place = [](int size, int room, int from) {
-        if (size > room)
-            return from;
-        const int half = (room - size) / 2;
-        return half > from ? from + half : from;
-    };
-    return QRect(place(w, available.x(), origin.x()), place(h, available.y(), origin.y()), w, h);
-}
 
 void TPriPaint::LayoutView(QPoint origin, QPoint available) {
     // Places are in the scroll box's client pixels, which are the client widget's own only
@@ -344,7 +197,7 @@ void TPriPaint::LayoutView(QPoint origin, QPoint available) {
         area->horizontalScrollBar()->setValue(0);
         area->verticalScrollBar()->setValue(0);
     }
-    const QRect g = ViewGeometry(BltSizeCheck, mPageSize, QPoint(PrintPaper.PageWidth(), PrintPaper.PageHeight()),
+    const QRect g = ViewGeometry(BltSizeCheck, PageSize(), QPoint(PrintPaper.PageWidth(), PrintPaper.PageHeight()),
                                  origin, available);
     setGeometry(g.x(), g.y(), std::max(g.width(), 0), std::max(g.height(), 0));
     QSize bitmap = mDisplayBitmap.size();
@@ -353,20 +206,10 @@ void TPriPaint::LayoutView(QPoint origin, QPoint available) {
     if (g.height() > 0)
         bitmap.setHeight(g.height());
     if (bitmap != mDisplayBitmap.size() && bitmap.width() > 0 && bitmap.height() > 0) {
-        mDisplayBitmap = QImage(bitmap, QImage::Format_RGB32);
-        const int dpm = qRound(ScreenPixelsPerInch() / 0.0254);
-        mDisplayBitmap.setDotsPerMeterX(dpm);
-        mDisplayBitmap.setDotsPerMeterY(dpm);
-        mDisplayBitmap.fill(Qt::white);
+        mDisplayBitmap = page_view::MakeViewBitmap(bitmap);
         CopyStale = true;
     }
-    const int ppi = ScreenPixelsPerInch();
-    for (const auto& page : mPages)
-        for (const auto& o : page->Objects) {
-            o->BackImage = &mDisplayBitmap;
-            o->MmToScreen(mPageSize, ppi);
-            o->UpdateHandles();
-        }
+    mDocument->LayoutObjects();
     UpdatePrintMargins();
 }
 
@@ -376,26 +219,16 @@ void TPriPaint::SetViewRect(int x, int y, int w, int h) {
 }
 
 QPoint TPriPaint::ViewToLayout(QPoint view) const {
-    if (mPageSize.x() <= 0 || mPageSize.y() <= 0 || width() <= 0 || height() <= 0)
+    if (PageSize().x() <= 0 || PageSize().y() <= 0 || width() <= 0 || height() <= 0)
         return view;
-    const double fx = double(width()) / mPageSize.x(), fy = double(height()) / mPageSize.y();
+    const double fx = double(width()) / PageSize().x(), fy = double(height()) / PageSize().y();
     return {Rnd(view.x() / fx), Rnd(view.y() / fy)};
 }
 
 QPoint TPriPaint::LayoutToView(QPoint layout) const {
-    if (mPageSize.x() <= 0 || mPageSize.y() <= 0)
+    if (PageSize().x() <= 0 || PageSize().y() <= 0)
         return layout;
-    return {Rnd(double(width()) / mPageSize.x() * layout.x()), Rnd(double(height()) / mPageSize.y() * layout.y())};
-}
-
-TRect TPriPaint::MarginsFromPrinter(const TPrinterInfo& info, QPoint pageSize) {
-    const double pw = info.PhysicalWidth, ph = info.PhysicalHeight;
-    if (pw <= 0 || ph <= 0)
-        return {};
-    const int right = info.PhysicalWidth - info.PrintableWidth - info.MarginLeft;
-    const int bottom = info.PhysicalHeight - info.PrintableHeight - info.MarginTop;
-    return {Trunc(info.MarginLeft / pw * pageSize.x()), Trunc(info.MarginTop / ph * pageSize.y()),
-            Trunc(right / pw * pageSize.x()), Trunc(bottom / ph * pageSize.y())};
+    return {Rnd(double(width()) / PageSize().x() * layout.x()), Rnd(double(height()) / PageSize().y() * layout.y())};
 }
 
 void TPriPaint::UpdatePrintMargins() {
@@ -403,7 +236,7 @@ void TPriPaint::UpdatePrintMargins() {
     try {
         TPrinterInfo info;
         if (GetPrinterInfo(info))
-            PrintMargins = MarginsFromPrinter(info, mPageSize);
+            PrintMargins = MarginsFromPrinter(info, PageSize());
     } catch (const std::exception&) {
         // A printer that cannot say where its page is gives no margins at all.
     }
@@ -412,7 +245,7 @@ void TPriPaint::UpdatePrintMargins() {
 void TPriPaint::SelectPrinterPaper(int width, int height, bool portrait) {
     try {
         if (SelectPaperOnPrinter(width, height, portrait) == pcNone)
-            ui::ShowMessage(this, message(OutMess, 5));
+            ShowMessageNumber(msg::kNoPrinterPaper);
     } catch (const std::exception&) {
         // The printer keeps what it had; there is nothing more to tell.
     }
@@ -420,7 +253,7 @@ void TPriPaint::SelectPrinterPaper(int width, int height, bool portrait) {
 }
 
 void TPriPaint::Redraw(bool repaint, bool wholePage) {
-    const bool drawable = !mDisplayBitmap.isNull() && mPageSize.x() > 0 && mPageSize.y() > 0;
+    const bool drawable = !mDisplayBitmap.isNull() && PageSize().x() > 0 && PageSize().y() > 0;
     if (drawable) {
         if (isDragging(SelectCheck))
             RestoreAndDrawFeedback();
@@ -431,11 +264,22 @@ void TPriPaint::Redraw(bool repaint, bool wholePage) {
     }
     if (repaint)
         update();
-    emit SelectionReported(mSelection.empty() ? nullptr : mSelection.front());
+    emit SelectionReported(Selection().empty() ? nullptr : Selection().front());
+}
+
+TPageLook TPriPaint::Look() const {
+    TPageLook look;
+    look.Mode = mBltMode;
+    look.Grid = BltGridCheck;
+    look.MarginFrame = BltMarginCheck;
+    look.GridColor = GridColor;
+    look.MarginColor = MarginColor;
+    look.PrintMargins = PrintMargins;
+    return look;
 }
 
 void TPriPaint::RenderPage(bool wholePage) {
-    const QPoint ps = mPageSize;
+    const QPoint ps = PageSize();
     // What is rebuilt, in layout pixels: the whole page, or what lies behind ViewRect,
     // widened to whole pixels so nothing visible is left out.
     QRect area(0, 0, ps.x(), ps.y());
@@ -445,41 +289,8 @@ void TPriPaint::RenderPage(bool wholePage) {
         const int r = int(std::ceil(ViewRect.Right / fx)), b = int(std::ceil(ViewRect.Bottom / fy));
         area = QRect(l, t, r - l, b - t).intersected(area);
     }
-    TPriData* page = CurrentPage();
-    const int ppi = ScreenPixelsPerInch();
-    mPageMetafile.SetDevice(QSize(ps.x(), ps.y()), QPoint(ppi, ppi));
-    {
-        QPainter rec(&mPageMetafile);
-        if (page && !page->Background.isNull() && page->ShowBackground) {
-            if (page->BackgroundView.size() != QSize(ps.x(), ps.y()))
-                page->RefreshBackgroundView(ps);
-            rec.drawImage(area.topLeft(), page->BackgroundView, area);
-        } else {
-            rec.fillRect(area, Qt::white);
-        }
-        if (mBltMode == bmLayout && BltMarginCheck && IsSingleLabel()) {
-            const TRect m = PrintMargins;
-            rec.setPen(QPen(toQColor(MarginColor), 1, Qt::DotLine, Qt::FlatCap, Qt::MiterJoin));
-            rec.setBrush(Qt::NoBrush);
-            // The frame's outline runs inside its right and bottom edges, as every
-            // rectangle of the page does.
-            rec.drawRect(QRect(m.Left, m.Top, ps.x() - m.Right - m.Left - 1, ps.y() - m.Bottom - m.Top - 1));
-        }
-        if (page) {
-            const TRect bounds = TRect::fromQRect(area);
-            for (const auto& o : page->Objects) {
-                if (o->UndoCheck || !o->IntersectsRect(bounds))
-                    continue;
-                rec.save();
-                o->DrawObject(mBltMode, rec);
-                rec.restore();
-            }
-        }
-    }
+    page_view::Render(*mDocument, mPageMetafile, mDisplayBitmap, Look(), area);
     CopyStale = true;
-    QPainter view(&mDisplayBitmap);
-    // The stretch is the zoom: the page is never laid out again for it.
-    mPageMetafile.Draw(view, QRectF(0, 0, width(), height()));
 }
 
 void TPriPaint::RestoreAndDrawFeedback() {
@@ -497,59 +308,38 @@ void TPriPaint::RestoreAndDrawFeedback() {
     const QPoint viewSize = ViewSize();
     const bool lineTool = mObjectMode == omLine;
     if (SelectCheck == mnMove || ((SelectCheck == mnAdd || SelectCheck == mnSize) && lineTool)) {
-        if (mSelection.empty()) {
+        if (Selection().empty()) {
             p.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
             p.drawLine(PressPoint, DragPoint);
         } else {
-            for (TPriBase* o : mSelection) {
+            for (TPriBase* o : Selection()) {
                 auto* line = o->ObjectNum() == OBJECT_LINE ? dynamic_cast<TPriLine*>(o) : nullptr;
                 if (!line)
                     continue;
                 p.save();
-                line->DrawDragLine(p, HandleIndex, PressPoint, DragPoint, viewSize, mPageSize, SelectCheck == mnMove,
+                line->DrawDragLine(p, HandleIndex, PressPoint, DragPoint, viewSize, PageSize(), SelectCheck == mnMove,
                                    Constrain);
                 p.restore();
             }
         }
     } else if (Scrolled) {
-        for (TPriBase* o : mSelection) {
+        for (TPriBase* o : Selection()) {
             p.save();
-            o->DrawDragOutline(p, viewSize, mPageSize);
+            o->DrawDragOutline(p, viewSize, PageSize());
             p.restore();
         }
     }
     if (SelectCheck == mnAngle && CurrentObject && CurrentObject->ObjectNum() == OBJECT_EFFECTLABEL)
         if (auto* turn = dynamic_cast<TTurnFeedback*>(CurrentObject))
-            turn->DrawTurnPreview(p, viewSize, mPageSize);
+            turn->DrawTurnPreview(p, viewSize, PageSize());
     if (SelectCheck == mnTable && CurrentObject && CurrentObject->ObjectNum() == OBJECT_TABLE)
         if (auto* table = dynamic_cast<TTableLineFeedback*>(CurrentObject))
-            table->DrawDragLine(p, HandleIndex, mPageSize, viewSize, DragPoint);
+            table->DrawDragLine(p, HandleIndex, PageSize(), viewSize, DragPoint);
 }
 
 void TPriPaint::DrawGrid(bool wholePage) {
-    const int W = PrintPaper.PageWidth(), H = PrintPaper.PageHeight();
-    const double ppi = ScreenPixelsPerInch();
     const TRect clip = wholePage || ViewRect.isEmpty() ? TRect{0, 0, width(), height()} : ViewRect;
-    const double fx = double(width()) / mPageSize.x(), fy = double(height()) / mPageSize.y();
-    const QColor color = toQColor(GridColor);
-    // A line every 5 mm from the page's top-left; every second one, each centimetre, solid.
-    const QPen solid(color, 0, Qt::SolidLine), dotted(color, 0, Qt::DotLine);
-    QPainter p(&mDisplayBitmap);
-    p.setBrush(Qt::NoBrush);
-    for (int i = 0; i <= W / 50; ++i) {
-        const int x = Trunc(fx * (i * 50 / 254.0 * ppi));
-        if (clip.Left <= x && x <= clip.Right) {
-            p.setPen(i % 2 ? dotted : solid);
-            p.drawLine(x, 0, x, height());
-        }
-    }
-    for (int i = 0; i <= H / 50; ++i) {
-        const int y = Trunc(fy * (i * 50 / 254.0 * ppi));
-        if (clip.Top <= y && y <= clip.Bottom) {
-            p.setPen(i % 2 ? dotted : solid);
-            p.drawLine(0, y, width(), y);
-        }
-    }
+    page_view::DrawGrid(*mDocument, mDisplayBitmap, Look(), clip);
 }
 
 void TPriPaint::paintEvent(QPaintEvent*) {

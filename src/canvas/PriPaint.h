@@ -1,7 +1,12 @@
 #pragma once
 
+#include "canvas/CanvasSettings.h"
 #include "canvas/PaintTypes.h"
+#include "canvas/PageRenderer.h"
+#include "canvas/PriDocument.h"
 #include "canvas/UndoList.h"
+#include "canvas/commands/EditHost.h"
+#include "canvas/commands/PropertyCommands.h"
 #include "objects/PriBase.h"
 #include "printing/MetafileEx.h"
 #include "store/PriData.h"
@@ -22,10 +27,8 @@ class QMenu;
 class TPriQRImage;
 class TPriLabel;
 class TPriImage;
-class TPriField;
 namespace companion {
 struct QRSetting;
-struct FieldSelection;
 }
 class QPlainTextEdit;
 class TOutMessage;
@@ -34,97 +37,109 @@ class TRecordUnit;
 class TPrintPreview;
 struct TPrinterInfo;
 
-// The document and its canvas in one: the paper, the pages (which own the objects), the
-// selection, the undo data and the view state. The main window makes a new one for every
-// new, opened or chosen template.
-class TPriPaint : public QWidget {
+// The canvas: the widget that shows one document (TPriDocument) and edits it with the
+// mouse. It owns the view geometry, the display bitmap, the mouse state and the in-place
+// text editor; the paper, the pages, the selection and the undo step are the document's,
+// and the canvas's operations of those names forward to it. The main window makes a new
+// canvas for every new, opened or chosen template.
+//
+// The editing commands (commands/) and creation tools (tools/) work on the document; the
+// canvas is their host (TEditHost) and keeps the names the window and the menus call.
+class TPriPaint : public QWidget, public TEditHost, private TDocumentView {
     Q_OBJECT
+    // Declared first: the fields below refer into them.
+    std::unique_ptr<TPriDocument> mDocument;
+    std::shared_ptr<TCanvasSettings> mSettings;
+
 public:
-    explicit TPriPaint(QWidget* parent = nullptr);
+    // Shows `document`, or a new empty one, with the window's `settings`, or defaults of
+    // its own.
+    explicit TPriPaint(QWidget* parent = nullptr, std::unique_ptr<TPriDocument> document = nullptr,
+                       std::shared_ptr<TCanvasSettings> settings = nullptr);
     ~TPriPaint() override;
 
-    // The screen resolution the layout works at: SORVELA_SCREEN_DPI when set (tests pin
-    // 96), else the primary screen's logical dots per inch.
-    static int ScreenPixelsPerInch();
-    // Page size in layout pixels for a paper, truncated toward zero.
-    static QPoint PageSizeFor(const TPriPaper& paper, int screenInch);
+    TPriDocument& Document() override { return *mDocument; }
+    TCanvasSettings& Settings() override { return *mSettings; }
+    const TPriDocument& Document() const { return *mDocument; }
+
+    static int ScreenPixelsPerInch() { return TPriDocument::ScreenInch(); }
+    static QPoint PageSizeFor(const TPriPaper& paper, int screenInch) {
+        return TPriDocument::PageSizeFor(paper, screenInch);
+    }
+
+    // --- the document's stored fields, under the names the canvas has always had ---
+    TPriPaper& PrintPaper;
+    QString& TempLatePath;
+    int& StartSeatX;
+    int& StartSeatY;
+    QStringList& TempFiles;
+    QByteArray& Thumbnail; // JPEG of the last page written
 
     // --- properties whose writers only store ---
-    TPriPaper PrintPaper;
     TFieldUnit* FieldUnit = nullptr;   // not owned
     TRecordUnit* RecordUnit = nullptr; // not owned
     TOutMessage* OutMess = nullptr;    // not owned
     TMouseNum SelectCheck = mnNone;
-    bool BltGridCheck = false;
-    bool BltMarginCheck = true;
     TBltSize BltSizeCheck = bsNormal;
-    TColor GridColor = 0xC0C0C0;
-    TColor MarginColor = 0x0000FF;
-    QString TempLatePath;
-    QFont DefaultFont;               // face and size of new text
-    TColor DefaultFontColor = 0x000000; // and its colour
-    int StartSeatX = 0;
-    int StartSeatY = 0;
-    QStringList TempFiles;
-    QByteArray Thumbnail; // JPEG of the last page written
+    // --- the window's preferences (TCanvasSettings), under the canvas's names ---
+    bool& BltGridCheck;
+    bool& BltMarginCheck;
+    TColor& GridColor;
+    TColor& MarginColor;
+    QFont& DefaultFont;       // face and size of new text
+    TColor& DefaultFontColor; // and its colour
 
     // --- properties with their own writers ---
     TBltMode BltMode() const { return mBltMode; }
     void SetBltMode(TBltMode value);
     TObjectMode ObjectMode() const { return mObjectMode; }
     void SetObjectMode(TObjectMode value);
-    int iPageNum() const { return mPageNum; }
+    int iPageNum() const { return mDocument->iPageNum(); }
+    // Commits the text editor, then the document's page change, and redraws.
     void SetPageNum(int value);
-    const QStringList& CustomColorList() const { return mCustomColors; }
+    const QStringList& CustomColorList() const { return mSettings->CustomColorList(); }
     // Takes a list of exactly 16 entries; any other list leaves the colours as they were.
-    void SetCustomColorList(const QStringList& colors);
-    TUndoState UndoState() const { return mUndo.State(); }
+    void SetCustomColorList(const QStringList& colors) { mSettings->SetCustomColorList(colors); }
+    TUndoState UndoState() const { return mDocument->UndoState(); }
 
-    // --- pages ---
-    int PageCount() const { return static_cast<int>(mPages.size()); }
-    TPriData* Page(int i) const { return i >= 0 && i < PageCount() ? mPages[static_cast<size_t>(i)].get() : nullptr; }
-    TPriData* CurrentPage() const { return Page(mPageNum); }
+    // --- pages: the document's, the text editor committed first in layout mode ---
+    int PageCount() const { return mDocument->PageCount(); }
+    TPriData* Page(int i) const { return mDocument->Page(i); }
+    TPriData* CurrentPage() const { return mDocument->CurrentPage(); }
     void AddPage();
     void DeletePage();
-    // Leaves no page at all: only used right before a load puts pages in.
-    void ClearDocument();
-    // For the template reader: takes the loaded pages (after ClearDocument).
-    void AppendPage(std::unique_ptr<TPriData> page);
-    QPoint PageSize() const { return mPageSize; }
+    void ClearDocument() { mDocument->ClearDocument(); }
+    void AppendPage(std::unique_ptr<TPriData> page) { mDocument->AppendPage(std::move(page)); }
+    QPoint PageSize() const { return mDocument->PageSize(); }
+    // The document's page size, and the page recorder sized to it.
     void SetPageSize(int w, int h);
-    void SetPrintType(int n);
-    int GetPrintType() const;
-    void SetRecordFile1(const QString& name);
-    QString GetRecordFile1() const;
-    void SetRecordFile2(const QString& name);
-    QString GetRecordFile2() const;
-    bool HasObjects() const;
-    bool HasBackground() const;
-    bool IsSingleLabel() const { return PrintPaper.IsSingleLabel(); }
+    void SetPrintType(int n) { mDocument->SetPrintType(n); }
+    int GetPrintType() const { return mDocument->GetPrintType(); }
+    void SetRecordFile1(const QString& name) { mDocument->SetRecordFile1(name); }
+    QString GetRecordFile1() const { return mDocument->GetRecordFile1(); }
+    void SetRecordFile2(const QString& name) { mDocument->SetRecordFile2(name); }
+    QString GetRecordFile2() const { return mDocument->GetRecordFile2(); }
+    bool HasObjects() const { return mDocument->HasObjects(); }
+    bool HasBackground() const { return mDocument->HasBackground(); }
+    bool IsSingleLabel() const { return mDocument->IsSingleLabel(); }
     void SetBackgroundFromFile(const QString& path);
-    void RefreshBackgroundView();
-    void NumberObjects();
+    void RefreshBackgroundView() { mDocument->RefreshBackgroundView(); }
+    void NumberObjects() { mDocument->NumberObjects(); }
 
-    // --- selection and undo (the editing issues build on these) ---
-    const std::vector<TPriBase*>& Selection() const { return mSelection; }
-    void ClearSelection();
-    // Adds an object of the current page to the selection and gives it its handles.
-    void SelectObject(TPriBase* object);
-
-    // --- undo: every undoable edit goes through these (the calling order and the kinds
-    // are TUndoList's) ---
-    // Records a copy of `object` (of the current page) before the edit changes it.
-    void TakeSnapshot(int kind, TPriBase* object);
-    // Makes the pending step permanent: deleted objects and reverted additions are freed.
-    void CommitUndo();
+    // --- selection and undo: the document's ---
+    const std::vector<TPriBase*>& Selection() const { return mDocument->Selection(); }
+    void ClearSelection() { mDocument->ClearSelection(); }
+    void SelectObject(TPriBase* object) { mDocument->SelectObject(object); }
+    void TakeSnapshot(TUndoKind kind, TPriBase* object) { mDocument->TakeSnapshot(kind, object); }
+    void CommitUndo() { mDocument->CommitUndo(); }
     // Reverts the pending step, or re-applies it when it was reverted, and redraws. In
     // input mode the in-place editor's own undo goes first while it has the focus.
     void Undo();
-    bool CanUndo() const { return mUndo.CanUndo(); }
-    void FreeSnapshots() { mUndo.FreeSnapshots(); }
-    std::uint8_t UndoKind() const { return mUndo.Kind(); }
-    void SetUndoKind(std::uint8_t kind) { mUndo.SetKind(kind); }
-    const TUndoList& UndoList() const { return mUndo; }
+    bool CanUndo() const { return mDocument->CanUndo(); }
+    void FreeSnapshots() { mDocument->FreeSnapshots(); }
+    TUndoKind UndoKind() const { return mDocument->UndoKind(); }
+    void SetUndoKind(TUndoKind kind) { mDocument->SetUndoKind(kind); }
+    const TUndoList& UndoList() const { return mDocument->UndoList(); }
 
     // --- in-place text editor of input mode ---
     void OpenTextEditor(TPriBase* object, int index);
@@ -133,11 +148,12 @@ public:
     bool TextEditorCanUndo() const;
     QPlainTextEdit* TextEditor() const { return mTextEditor; }
 
-    // --- template files ---
-    // Reads a template into scratch pages and replaces the document only on success; a
-    // failure shows its messages and leaves the open document as it was.
+    // --- template files: the document's, with the messages shown here ---
+    // Replaces the document only on success; a failure shows its messages and leaves the
+    // open document as it was.
     bool LoadTemplate(const QString& path, int contentKind = 0);
-    // Writes the whole document; a failure leaves any existing file untouched.
+    // Writes the whole document with the printer margins cropping the thumbnails'
+    // backgrounds; a failure leaves any existing file untouched.
     bool SaveTemplate(const QString& path, int contentKind = 0);
 
     // --- view ---
@@ -160,7 +176,9 @@ public:
     void LayoutView(QPoint origin, QPoint available);
     // The control's place and size LayoutView gives for a zoom. label is the label's
     // width and height in 0.1 mm as the paper reports them for its orientation.
-    static QRect ViewGeometry(TBltSize zoom, QPoint pageSize, QPoint label, QPoint origin, QPoint available);
+    static QRect ViewGeometry(TBltSize zoom, QPoint pageSize, QPoint label, QPoint origin, QPoint available) {
+        return page_view::ViewGeometry(zoom, pageSize, label, origin, available);
+    }
     // Renders the current page into the display bitmap (during a drag: restores the clean
     // copy and draws the drag feedback instead) and repaints when `repaint`. `wholePage`
     // renders the whole page, else only the part behind ViewRect.
@@ -171,7 +189,7 @@ public:
     // View <-> layout pixels by the zoom of each axis, rounded half to even.
     QPoint ViewToLayout(QPoint view) const;
     QPoint LayoutToView(QPoint layout) const;
-    QPoint ViewSize() const { return {width(), height()}; }
+    QPoint ViewSize() const override { return {width(), height()}; }
 
     // Gives the printer the paper width x height (0.1 mm) in the orientation; when no
     // listed or user-defined paper fits, message 5 and the printer keeps its paper. The
@@ -181,7 +199,9 @@ public:
     void UpdatePrintMargins();
     // The printer's unprintable edges scaled to a page of pageSize layout pixels,
     // truncated toward zero; zeros for a printer without a physical page.
-    static TRect MarginsFromPrinter(const TPrinterInfo& info, QPoint pageSize);
+    static TRect MarginsFromPrinter(const TPrinterInfo& info, QPoint pageSize) {
+        return page_view::MarginsFromPrinter(info, pageSize);
+    }
 
     // --- editing state the drag feedback draws from (the mouse code keeps it) ---
     TPriBase* CurrentObject = nullptr;
@@ -195,7 +215,7 @@ public:
 
     // --- selection and mouse editing (PriPaintMouse.cpp) ---
     // Drops every selected object's handles, last first; true when anything was selected.
-    bool DeselectAll();
+    bool DeselectAll() { return mDocument->DeselectAll(); }
     // Selects the topmost object whose body holds `layout` (locked ones skipped when
     // `unlockedOnly`) and makes it CurrentObject; false when there is none.
     bool FindObjectAt(QPoint layout, bool unlockedOnly);
@@ -273,9 +293,6 @@ public:
     void EditText(TPriBase* object);
     // An example sentence from the program's list replaces a label's text; undoable.
     void InsertSampleText(TPriBase* object);
-    // The program folder the pictures and example sentences are offered from:
-    // SORVELA_HOME, else the executable's folder.
-    static QString ProgramFolder();
     // The QR code settings dialog; the symbol is made again from what it returns.
     void EditQRSettings(TPriBase* object);
     // The drawing-style dialog started from `object`'s pen and brush; every selected shape,
@@ -285,11 +302,8 @@ public:
     // The font dialog started from `object`'s font and text settings; every unlocked
     // selected text object takes them and is laid out again, as one undoable step.
     void EditFont(TPriBase* object);
-    // 段数変更: the portal dialog on a portal; its rows and definition file change as one
-    // undoable step, the row height stays.
+    // 段数変更 on a portal, and フィールドに変換する on a label (message 27 asks first).
     void EditPortalRows(TPriBase* object);
-    // フィールドに変換する: a field takes the label's place and text settings (message 27
-    // asks first); the label is gone for good, so the step cannot be undone.
     void ConvertToField(TPriBase* object);
 
     // --- creation tools (PriPaintCreate.cpp); R is in layout px, normalised. Each returns
@@ -304,11 +318,9 @@ public:
     bool AddEffectLabel(const TRect& r);
     bool AddTable(const TRect& r, int shape);
     bool AddQRCode(const TRect& r);
-    // What the field dialog chose, held to the kinds a field knows.
-    static void TakeFieldSelection(TPriField& field, const companion::FieldSelection& selection);
     // Asks for the picture file of a new image: the filter text and the initial folder in,
     // the chosen path (empty: cancelled) out. A file dialog unless replaced (tests do).
-    using TPictureChooser = std::function<QString(QWidget* parent, const QString& filter, const QString& folder)>;
+    using TPictureChooser = cmd::TPictureChooser;
     static void SetPictureChooser(TPictureChooser chooser);
 
     // The picture file dialog again for an image: its new picture replaces the old one with
@@ -322,7 +334,7 @@ public:
     void SetTransparentColor(TColor color);
     // Asks for the key colour of images, starting at `current`; the custom colours go in
     // and come back. Nothing when cancelled. A colour dialog unless replaced (tests do).
-    using TColorChooser = std::function<std::optional<TColor>(QWidget* parent, TColor current, QStringList& custom)>;
+    using TColorChooser = cmd::TColorChooser;
     static void SetColorChooser(TColorChooser chooser);
     // The colour dialog every colour swatch of the program opens through.
     static std::optional<TColor> ChooseColor(QWidget* parent, TColor current, QStringList& custom);
@@ -353,7 +365,21 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
+    // --- TEditHost ---
+    QWidget* DialogParent() override { return this; }
+    void ShowMessageNumber(int number) override;
+    void ShowMessageText(const QString& text) override;
+    TBltMode EditMode() const override { return mBltMode; }
+    TPriBase* Current() const override { return CurrentObject; }
+    void SetCurrent(TPriBase* object) override { CurrentObject = object; }
+    void SetMouseState(TMouseNum state) override { SelectCheck = state; }
+    QPoint PastePoint() const override;
+
 private:
+    // TDocumentView
+    void DocumentChanged() override { Redraw(true, true); }
+    void ObjectFreed(TPriBase* object) override;
+
     // The mouse state machine: one routine per state and event.
     void MouseDown(Qt::MouseButton button, bool shift, bool dbl, QPoint at, QPoint global);
     void BrowseDown(Qt::MouseButton button, QPoint at);
@@ -379,24 +405,8 @@ private:
     void UpAngle();
     void UpTable();
     void FinishTurnOrTable();
-    void MoveFocus(int step);
     QMenu* BuildMenu(const std::vector<std::pair<QString, int>>& items);
-    // What the QR dialog starts from, and what it hands back put into the object (held to
-    // the ranges a template may carry) with the symbol made again.
-    static companion::QRSetting QRSettingOf(const TPriQRImage& qr);
-    static void TakeQRSetting(TPriQRImage& qr, const companion::QRSetting& setting);
     void RunMenuCommand(int command);
-    enum TStackMove : std::uint8_t { smToFront, smForward, smToBack, smBackward };
-    void Restack(TStackMove move);
-    // A label's text replaced and laid out again as one undoable step.
-    void ReplaceLabelText(TPriLabel& label, const QString& text);
-    // Deletion and cut: every unlocked selected object hidden with a deletion snapshot, the
-    // selection dropped, the step recorded as `undoKind`; false when nothing could go.
-    bool HideSelection(std::uint8_t undoKind);
-    // `change` returns whether the object must be laid out again.
-    void ChangeTextObjects(const std::function<bool(TPriLabel&)>& change);
-    // Every unlocked selected image through `change` as one undoable step, then a redraw.
-    void ChangeImages(const std::function<void(TPriImage&)>& change);
     std::map<int, QMenu*> mKindMenus;
     QMenu* mUnlockMenu = nullptr;
     // Shared helpers of the gestures.
@@ -407,27 +417,18 @@ private:
     bool SelectionHasLine() const;
     void BeginDragAll();
     void SetCanvasCursor(Qt::CursorShape shape);
-    // Creation: the common tail of every kind.
-    bool AppendCreated(std::unique_ptr<TPriBase> object);
-    void PrepareCreated(TPriBase& object, const TRect& r);
     // Draws the exclusive-or frames of a drag over the painted page.
     void PaintDragOverlay(QPainter& painter);
     QPoint mLastMouse; // the last position the control saw, for the overlay
 
+    // The look of the page view from the canvas's settings and mode.
+    TPageLook Look() const;
     void RenderPage(bool wholePage);
     void RestoreAndDrawFeedback();
     void DrawGrid(bool wholePage);
 
     TBltMode mBltMode = bmLayout;
     TObjectMode mObjectMode = omNone;
-    int mPageNum = 0;
-    QPoint mPageSize;
-    QStringList mCustomColors;
-    std::vector<std::unique_ptr<TPriData>> mPages;
-    std::vector<TPriBase*> mSelection;
-    TUndoList mUndo;
-    class UndoHost;
-    friend class UndoHost;
     QImage mDisplayBitmap;
     QImage mBackgroundCopy;
     TMetafileEx mPageMetafile;

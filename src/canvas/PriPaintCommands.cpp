@@ -1,18 +1,33 @@
 #include "canvas/PriPaint.h"
 
-#include "objects/PriEffectLabel.h"
-#include "objects/PriLabel.h"
+#include "canvas/UserMessages.h"
+#include "canvas/commands/ArrangeCommands.h"
+#include "canvas/commands/ClipboardCommands.h"
+#include "canvas/commands/PropertyCommands.h"
+#include "canvas/commands/SelectionCommands.h"
+#include "canvas/tools/CreationTools.h"
+#include "merge/FieldUnit.h"
+#include "store/OutMessage.h"
 
 #include <QPlainTextEdit>
 
-// The selection commands the main window's edit menu and keys run on the canvas. Their
-// callers refresh the command states: the window after its own commands, the right-click
-// menu after its items.
+// The canvas's commands under the names the window and the menus call them by. The
+// document work lives in commands/ and tools/; here the canvas adds what belongs to the
+// widget: the in-place editor of input mode and the signals to the window. Their callers
+// refresh the command states: the window after its own commands, the right-click menu
+// after its items.
 
-namespace {
-constexpr std::uint8_t kUndoDelete = 1;
-constexpr std::uint8_t kUndoProperty = 9;
-} // namespace
+// --- what the commands need of the canvas ---
+
+void TPriPaint::ShowMessageNumber(int number) {
+    ui::ShowMessage(this, OutMess ? OutMess->GetMessage(number) : TOutMessage::DefaultText());
+}
+
+void TPriPaint::ShowMessageText(const QString& text) { ui::ShowMessage(this, text); }
+
+QPoint TPriPaint::PastePoint() const { return ViewToLayout(PressPoint); }
+
+// --- edit menu and keys ---
 
 void TPriPaint::DeleteSelection() {
     if (mBltMode == bmBrowse) {
@@ -20,28 +35,7 @@ void TPriPaint::DeleteSelection() {
             mTextEditor->textCursor().removeSelectedText();
         return;
     }
-    HideSelection(kUndoDelete);
-}
-
-bool TPriPaint::HideSelection(std::uint8_t undoKind) {
-    CommitUndo();
-    bool any = false;
-    for (TPriBase* o : mSelection) {
-        if (o->LockCheck)
-            continue;
-        o->UndoCheck = true;
-        TakeSnapshot(kUndoDelete, o);
-        any = true;
-    }
-    if (!any)
-        return false;
-    // Locked objects stay where they are, unselected like the rest.
-    DeselectAll();
-    CurrentObject = nullptr;
-    SelectCheck = mnNone;
-    SetUndoKind(undoKind);
-    Redraw(true, true);
-    return true;
+    cmd::HideSelection(*this, TUndoKind::Delete);
 }
 
 void TPriPaint::SelectAll() {
@@ -50,120 +44,104 @@ void TPriPaint::SelectAll() {
             mTextEditor->selectAll();
         return;
     }
-    DeselectAll();
-    TPriData* page = CurrentPage();
-    if (page)
-        for (int i = 0; i < page->Count(); ++i) {
-            TPriBase* o = page->At(i);
-            if (o->UndoCheck)
-                continue;
-            SelectObject(o);
-            o->BeginDrag(mPageSize, ViewSize());
-        }
-    if (!mSelection.empty()) {
-        SelectCheck = mnSearchOn;
-        CurrentObject = mSelection.front();
-    }
+    cmd::SelectAll(*this);
 }
 
-void TPriPaint::FocusPrevious() { MoveFocus(-1); }
+void TPriPaint::FocusPrevious() { cmd::MoveFocus(*this, -1); }
 
 void TPriPaint::FocusNext() {
-    MoveFocus(+1);
+    cmd::MoveFocus(*this, +1);
     ReportSelection();
 }
 
-void TPriPaint::MoveFocus(int step) {
-    TPriData* page = CurrentPage();
-    if (mBltMode != bmLayout || !page)
-        return;
-    const int n = page->Count();
-    if (n == 0)
-        return;
-    int start;
-    if (mSelection.empty()) {
-        // Nothing selected: the first object, or the next live one after it.
-        start = step > 0 ? n - 1 : 1;
-    } else {
-        start = page->IndexOf(mSelection.front());
-        if (start < 0)
-            start = 0;
-        DeselectAll();
-    }
-    // Deleted objects wait hidden on the page until the step is committed; they are passed
-    // over in the direction of the move.
-    TPriBase* chosen = nullptr;
-    for (int k = 1; k <= n && !chosen; ++k) {
-        TPriBase* o = page->At(((start + step * k) % n + n) % n);
-        if (!o->UndoCheck)
-            chosen = o;
-    }
-    if (!chosen) {
-        Redraw(true, true);
-        return;
-    }
-    SelectObject(chosen);
-    chosen->BeginDrag(mPageSize, ViewSize());
-    CurrentObject = chosen;
-    SelectCheck = mnSearchOn;
-    Redraw(true, true);
-}
+void TPriPaint::SetFontName(const QString& name) { cmd::SetFontName(*mDocument, name); }
+void TPriPaint::SetFontSize(int points) { cmd::SetFontSize(*mDocument, points); }
+void TPriPaint::SetFontStyle(int style) { cmd::SetFontStyle(*mDocument, style); }
+void TPriPaint::SetTextWidth(double ratio) { cmd::SetTextWidth(*mDocument, ratio); }
 
-// Font boxes of the main window: each command changes every unlocked selected label,
-// field and turned label as one undoable step; the window redraws.
-void TPriPaint::ChangeTextObjects(const std::function<bool(TPriLabel&)>& change) {
-    bool begun = false;
-    for (TPriBase* o : mSelection) {
-        auto* label = dynamic_cast<TPriLabel*>(o);
-        if (!label || label->LockCheck || label->UndoCheck)
-            continue;
-        if (!begun) {
-            CommitUndo();
-            begun = true;
-        }
-        TakeSnapshot(kUndoProperty, label);
-        if (change(*label))
-            label->RelayoutText(ScreenPixelsPerInch());
-    }
-    if (begun)
-        SetUndoKind(kUndoProperty);
-}
+// --- arrangement ---
 
-void TPriPaint::SetFontName(const QString& name) {
-    if (name.isEmpty())
-        return;
-    ChangeTextObjects([&name](TPriLabel& l) {
-        l.FontName = name;
-        return true;
-    });
-}
+void TPriPaint::BringToFront() { cmd::Restack(*this, cmd::TStackMove::ToFront); }
+void TPriPaint::SendToBack() { cmd::Restack(*this, cmd::TStackMove::ToBack); }
+void TPriPaint::BringForward() { cmd::Restack(*this, cmd::TStackMove::Forward); }
+void TPriPaint::SendBackward() { cmd::Restack(*this, cmd::TStackMove::Backward); }
+void TPriPaint::GroupSelection() { cmd::GroupSelection(*this); }
+void TPriPaint::Ungroup() { cmd::Ungroup(*this, CurrentObject); }
 
-void TPriPaint::SetFontSize(int points) {
-    if (points <= 0)
-        return;
-    ChangeTextObjects([points](TPriLabel& l) {
-        l.SameFSize = points;
-        return true;
-    });
-}
+// --- clipboard ---
 
-void TPriPaint::SetFontStyle(int style) {
-    if (style < 0 || style > 3)
-        return;
-    ChangeTextObjects([style](TPriLabel& l) {
-        l.FontStyle = static_cast<TFontStyles>((style & 1 ? fsBold : 0) | (style & 2 ? fsItalic : 0));
-        return true;
-    });
-}
+QString TPriPaint::ClipboardFormat() { return cmd::ClipboardFormat(); }
+bool TPriPaint::ClipboardHasData() { return cmd::ClipboardHasData(); }
 
-void TPriPaint::SetTextWidth(double ratio) {
-    if (!(ratio > 0))
-        return;
-    ChangeTextObjects([ratio](TPriLabel& l) {
-        auto* effect = dynamic_cast<TPriEffectLabel*>(&l);
-        if (!effect)
+bool TPriPaint::CopySelection(bool cut) {
+    if (mBltMode == bmBrowse) {
+        if (!TextEditorFocused())
             return false;
-        effect->dWidth = ratio;
+        if (cut)
+            mTextEditor->cut();
+        else
+            mTextEditor->copy();
         return true;
+    }
+    return cmd::CopySelection(*this, cut);
+}
+
+bool TPriPaint::Paste() {
+    if (mBltMode == bmBrowse) {
+        if (!TextEditorFocused())
+            return false;
+        mTextEditor->paste();
+        return true;
+    }
+    return cmd::Paste(*this);
+}
+
+// --- object commands of the menus ---
+
+void TPriPaint::SetLock(bool value) { cmd::SetLock(*mDocument, value); }
+void TPriPaint::TogglePrint() { cmd::TogglePrint(*mDocument, CurrentObject); }
+void TPriPaint::EditText(TPriBase* object) { cmd::EditText(*this, object); }
+void TPriPaint::InsertSampleText(TPriBase* object) { cmd::InsertSampleText(*this, object); }
+void TPriPaint::EditQRSettings(TPriBase* object) { cmd::EditQRSettings(*this, object); }
+void TPriPaint::EditPortalRows(TPriBase* object) { cmd::EditPortalRows(*this, object, FieldUnit); }
+void TPriPaint::ConvertToField(TPriBase* object) {
+    cmd::ConvertToField(*this, object, FieldUnit, [this] {
+        return ui::AskYesNo(this, OutMess ? OutMess->GetMessage(27) : TOutMessage::DefaultText());
     });
 }
+void TPriPaint::EditPenBrush(TPriBase* object, int mode) { cmd::EditPenBrush(*this, object, mode); }
+
+void TPriPaint::EditFont(TPriBase* object) {
+    cmd::EditFont(*this, object);
+    ReportSelection();
+}
+
+// --- pictures ---
+
+void TPriPaint::SetPictureChooser(TPictureChooser chooser) { cmd::SetPictureChooser(std::move(chooser)); }
+void TPriPaint::SetColorChooser(TColorChooser chooser) { cmd::SetColorChooser(std::move(chooser)); }
+
+std::optional<TColor> TPriPaint::ChooseColor(QWidget* parent, TColor current, QStringList& custom) {
+    return cmd::ChooseColor(parent, current, custom);
+}
+
+bool TPriPaint::ReplacePicture(TPriBase* object) { return cmd::ReplacePicture(*this, object); }
+void TPriPaint::ToggleProportional() { cmd::ToggleProportional(*mDocument, CurrentObject); }
+void TPriPaint::ToggleTransparent() { cmd::ToggleTransparent(*mDocument, CurrentObject); }
+void TPriPaint::SetTransparentColor(TColor color) { cmd::SetTransparentColor(*mDocument, color); }
+void TPriPaint::ChooseTransparentColor() { cmd::ChooseTransparentColor(*this, CurrentObject); }
+
+// --- creation tools ---
+
+bool TPriPaint::AddLabel(const TRect& r) { return tool::AddLabel(*this, r); }
+bool TPriPaint::AddImage(const TRect& r) { return tool::AddImage(*this, r); }
+bool TPriPaint::AddShape(const TRect& r, int shape) { return tool::AddShape(*this, r, shape); }
+bool TPriPaint::AddLine(const TRect& r, QPoint startPoint, QPoint endPoint) {
+    return tool::AddLine(*this, r, startPoint, endPoint);
+}
+bool TPriPaint::AddQRCode(const TRect& r) { return tool::AddQRCode(*this, r); }
+bool TPriPaint::AddField(const TRect& r) { return tool::AddField(*this, r, FieldUnit); }
+bool TPriPaint::AddPortal(const TRect& r) { return tool::AddPortal(*this, r, FieldUnit); }
+bool TPriPaint::AddCalendar(const TRect& r) { return tool::AddCalendar(*this, r); }
+bool TPriPaint::AddEffectLabel(const TRect& r) { return tool::AddEffectLabel(*this, r); }
+bool TPriPaint::AddTable(const TRect& r, int shape) { return tool::AddTable(*this, r, shape); }

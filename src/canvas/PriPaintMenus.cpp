@@ -1,29 +1,16 @@
 #include "canvas/PriPaint.h"
 
-#include "merge/FieldUnit.h"
-
-#include "objects/PriField.h"
 #include "objects/PriImage.h"
-#include "objects/PriLabel.h"
-#include "objects/PriLine.h"
-#include "objects/PriPortal.h"
-#include "objects/PriQRImage.h"
-#include "objects/PriShape.h"
-#include "outside/CompanionCalls.h"
-#include "canvas/UserMessages.h"
-#include "store/OutMessage.h"
 
-#include <QDir>
 #include <QMenu>
 
-// The right-click menus of the object kinds and the commands behind their items. Every
+// The right-click menus of the object kinds; the commands behind their items are in
+// commands/. Every
 // kind's menu is complete from the start; an item whose command belongs to a part of the
 // program that is not there yet stays disabled rather than missing, so the menus keep
 // their shape as the commands arrive.
 
 namespace {
-
-constexpr std::uint8_t kUndoProperty = 9;
 
 enum TMenuCommand : std::uint8_t {
     mcNone, // not available yet
@@ -43,14 +30,14 @@ enum TMenuCommand : std::uint8_t {
     mcBackward,
     mcCut,
     mcCopy,
-    mcPortalRows,
-    mcToField,
     mcPaste,
     mcReplacePicture,
     mcProportional,
     mcTransparent,
     mcTransparentColor,
     mcSampleText,
+    mcPortalRows,
+    mcToField,
 };
 
 struct TMenuItem {
@@ -234,6 +221,8 @@ void TPriPaint::RunMenuCommand(int command) {
     case mcUnlock: SetLock(false); break;
     case mcText: EditText(CurrentObject); break;
     case mcQR: EditQRSettings(CurrentObject); break;
+    case mcPortalRows: EditPortalRows(CurrentObject); break;
+    case mcToField: ConvertToField(CurrentObject); break;
     case mcPenBrush: EditPenBrush(CurrentObject, 0); break;
     case mcFont: EditFont(CurrentObject); break;
     case mcGroup: GroupSelection(); break;
@@ -250,294 +239,7 @@ void TPriPaint::RunMenuCommand(int command) {
     case mcCut: Cut(); break;
     case mcCopy: Copy(); break;
     case mcPaste: Paste(); break;
-    case mcPortalRows: EditPortalRows(CurrentObject); break;
-    case mcToField: ConvertToField(CurrentObject); break;
     default: break;
     }
     emit CommandStatesChanged();
-}
-
-void TPriPaint::SetLock(bool value) {
-    bool changed = false;
-    for (TPriBase* o : mSelection) {
-        if (o->LockCheck == value)
-            continue;
-        if (!changed)
-            CommitUndo();
-        TakeSnapshot(kUndoProperty, o);
-        o->LockCheck = value;
-        changed = true;
-    }
-    if (!changed)
-        return;
-    SetUndoKind(kUndoProperty);
-    Redraw(true, true);
-}
-
-void TPriPaint::TogglePrint() {
-    if (!CurrentObject)
-        return;
-    const bool value = !CurrentObject->PrintCheck;
-    CommitUndo();
-    for (TPriBase* o : mSelection) {
-        if (o->LockCheck)
-            continue;
-        TakeSnapshot(kUndoProperty, o);
-        o->PrintCheck = value;
-    }
-    SetUndoKind(kUndoProperty);
-}
-
-void TPriPaint::EditText(TPriBase* object) {
-    auto* label = dynamic_cast<TPriLabel*>(object);
-    if (!label || label->LockCheck)
-        return;
-    if (const std::optional<QString> text = companion::StringEditDlg(label->DataString(), kStringEditBufferSize))
-        ReplaceLabelText(*label, *text);
-}
-
-void TPriPaint::ReplaceLabelText(TPriLabel& label, const QString& text) {
-    CommitUndo();
-    TakeSnapshot(kUndoProperty, &label);
-    label.SetDataString(text);
-    label.RelayoutText(ScreenPixelsPerInch());
-    SetUndoKind(kUndoProperty);
-    Redraw(true, true);
-}
-
-void TPriPaint::EditQRSettings(TPriBase* object) {
-    auto* qr = dynamic_cast<TPriQRImage*>(object);
-    if (!qr || qr->LockCheck)
-        return;
-    companion::QRSetting setting = QRSettingOf(*qr);
-    try {
-        if (!companion::QRStringCreateDlg(setting))
-            return;
-        CommitUndo();
-        TakeSnapshot(kUndoProperty, qr);
-        TakeQRSetting(*qr, setting);
-        SetUndoKind(kUndoProperty);
-    } catch (...) {
-        // A symbol that cannot be made leaves the object as the dialog found it.
-    }
-    Redraw(true, true);
-}
-
-namespace {
-
-// The pen and brush the dialog starts from: a shape's or table's, a portal's (which has no
-// corners), a line's pen alone.
-std::optional<companion::PenBrushSetting> penBrushOf(const TPriBase* object) {
-    companion::PenBrushSetting s;
-    auto takePen = [&s](const TPriPen& pen, int width) {
-        s.PenColor = pen.Color;
-        s.PenStyle = pen.Style;
-        s.PenWidth = width;
-    };
-    auto takeBrush = [&s](const TPriBrush& brush) {
-        s.BrushColor = brush.Color;
-        s.BrushStyle = brush.Style;
-    };
-    if (const auto* shape = dynamic_cast<const TPriShape*>(object)) {
-        takePen(shape->Pen, shape->SamePSize());
-        takeBrush(shape->Brush);
-        s.Corner = shape->Shape == RoundRect ? shape->RoundNum : -1;
-    } else if (const auto* portal = dynamic_cast<const TPriPortal*>(object)) {
-        takePen(portal->Pen, portal->SamePSize());
-        takeBrush(portal->Brush);
-    } else if (const auto* line = dynamic_cast<const TPriLine*>(object)) {
-        takePen(line->Pen, line->SamePSize());
-        takeBrush(TPriBrush{});
-    } else {
-        return std::nullopt;
-    }
-    return s;
-}
-
-void givePen(TPriPen& pen, const companion::PenBrushSetting& s) {
-    pen.Color = s.PenColor;
-    pen.Style = static_cast<TPenStyle>(s.PenStyle);
-}
-
-void giveBrush(TPriBrush& brush, const companion::PenBrushSetting& s) {
-    brush.Color = s.BrushColor;
-    brush.Style = static_cast<TBrushStyle>(s.BrushStyle);
-}
-
-// The label the font dialog works on: a copy of the object's text settings that keeps the
-// object's kind, so the dialog can tell a field from a label.
-class TFontCarrier : public TPriLabel {
-public:
-    explicit TFontCarrier(TObjectNumber kind) : TPriLabel(kind) {}
-};
-
-} // namespace
-
-void TPriPaint::EditPenBrush(TPriBase* object, int mode) {
-    std::optional<companion::PenBrushSetting> setting = penBrushOf(object);
-    if (!setting)
-        return;
-    QStringList colors = mCustomColors;
-    if (!companion::PenBrushSetDlg(*setting, mode, colors))
-        return;
-    SetCustomColorList(colors);
-    const companion::PenBrushSetting& s = *setting;
-    const bool pen = mode == 0 || mode == 1;
-    const bool brush = mode == 0 || mode == 2;
-    CommitUndo();
-    for (TPriBase* o : mSelection) {
-        if (o->UndoCheck)
-            continue;
-        if (auto* shape = dynamic_cast<TPriShape*>(o)) {
-            TakeSnapshot(kUndoProperty, shape);
-            if (brush) {
-                giveBrush(shape->Brush, s);
-                // A dialog started from a figure without corners answers -1: the rounded
-                // rectangles in the selection keep theirs.
-                if (s.Corner >= 0)
-                    shape->RoundNum = s.Corner;
-            }
-            if (pen) {
-                givePen(shape->Pen, s);
-                shape->SetSamePSize(s.PenWidth);
-            }
-        } else if (auto* portal = dynamic_cast<TPriPortal*>(o)) {
-            TakeSnapshot(kUndoProperty, portal);
-            if (brush)
-                giveBrush(portal->Brush, s);
-            if (pen) {
-                givePen(portal->Pen, s);
-                portal->SetSamePSize(s.PenWidth);
-            }
-        } else if (auto* line = dynamic_cast<TPriLine*>(o)) {
-            TakeSnapshot(kUndoProperty, line);
-            if (pen) {
-                givePen(line->Pen, s);
-                line->SetSamePSize(s.PenWidth);
-            }
-        }
-    }
-    SetUndoKind(kUndoProperty);
-    Redraw(true, true);
-}
-
-void TPriPaint::EditFont(TPriBase* object) {
-    const auto* source = dynamic_cast<const TPriLabel*>(object);
-    if (!source)
-        return;
-    TFontCarrier carrier(source->ObjectNum());
-    carrier.AssignObject(*source, false);
-    companion::FontSetting setting{source->FontName, source->SameFSize, source->FontStyle, source->FontColor};
-    QStringList colors = mCustomColors;
-    if (!companion::FontEditDlg(&carrier, setting, colors))
-        return;
-    SetCustomColorList(colors);
-    CommitUndo();
-    bool changed = false;
-    for (TPriBase* o : mSelection) {
-        auto* label = dynamic_cast<TPriLabel*>(o);
-        if (!label || label->LockCheck || label->UndoCheck)
-            continue;
-        TakeSnapshot(kUndoProperty, label);
-        label->FontName = setting.FontName;
-        // Only bold and italic survive a save; the screen shows what the file will hold.
-        label->FontStyle = static_cast<TFontStyles>(setting.Style & (fsBold | fsItalic));
-        label->FontColor = setting.Color;
-        label->SameFSize = setting.Size;
-        label->TransParent = carrier.TransParent;
-        label->Color = carrier.Color;
-        label->FontAngle = carrier.FontAngle == faLong ? faLong : faSide;
-        label->BltAngle = carrier.BltAngle;
-        label->SidePos = carrier.SidePos;
-        label->LongPos = carrier.LongPos;
-        label->CharSpace = carrier.CharSpace;
-        label->LongSpace = carrier.LongSpace;
-        label->KinsokuCheck = carrier.KinsokuCheck;
-        label->LongKanaCheck = carrier.LongKanaCheck;
-        label->SmallCheck = carrier.SmallCheck;
-        label->RelayoutText(ScreenPixelsPerInch());
-        changed = true;
-    }
-    if (changed)
-        SetUndoKind(kUndoProperty);
-    ReportSelection();
-    Redraw(true, true);
-}
-
-void TPriPaint::InsertSampleText(TPriBase* object) {
-    auto* label = dynamic_cast<TPriLabel*>(object);
-    if (!label || label->LockCheck || label->UndoCheck)
-        return;
-    const QString list = QDir(ProgramFolder()).filePath(QStringLiteral("StrList/StrList.tsp"));
-    if (const std::optional<QString> text = companion::StrTempDlg(list))
-        ReplaceLabelText(*label, *text);
-}
-
-void TPriPaint::EditPortalRows(TPriBase* object) {
-    auto* portal = dynamic_cast<TPriPortal*>(object);
-    if (!portal || portal->LockCheck || !FieldUnit)
-        return;
-    companion::PortalSetting setting{portal->Rows, portal->Dataname};
-    if (!companion::PortalSettingDlg(setting, FieldUnit->Names))
-        return;
-    CommitUndo();
-    TakeSnapshot(kUndoProperty, portal);
-    portal->Rows = setting.Rows;
-    portal->Height = portal->ObjHeight * portal->Rows;
-    portal->Dataname = setting.Dataname;
-    portal->ScreenToMm(mPageSize, ScreenPixelsPerInch());
-    portal->UpdateHandles();
-    SetUndoKind(kUndoProperty);
-    Redraw(true, true);
-}
-
-void TPriPaint::ConvertToField(TPriBase* object) {
-    auto* label = dynamic_cast<TPriLabel*>(object);
-    TPriData* page = CurrentPage();
-    if (!label || label->ObjectNum() != OBJECT_LABEL || label->LockCheck || label->UndoCheck || !page)
-        return;
-    companion::FieldSelection selection{0, QString(), QString(), fsText};
-    if (!companion::FieldSelectDlg(selection, GetRecordFile1(), FieldUnit))
-        return;
-    if (!ui::AskYesNo(this, OutMess ? OutMess->GetMessage(27) : TOutMessage::DefaultText()))
-        return;
-    CommitUndo();
-    DeselectAll();
-    auto field = std::make_unique<TPriField>();
-    field->BackImage = label->BackImage;
-    field->SetBounds(label->Left, label->Top, label->Width, label->Height);
-    field->MmLeft = label->MmLeft;
-    field->MmTop = label->MmTop;
-    field->MmWidth = label->MmWidth;
-    field->MmHeight = label->MmHeight;
-    field->Color = clr::clWhite;
-    field->FontName = label->FontName;
-    field->FontStyle = label->FontStyle;
-    field->FontColor = label->FontColor;
-    field->SameFSize = label->SameFSize;
-    field->BltAngle = label->BltAngle;
-    field->CharSpace = label->CharSpace;
-    field->SidePos = label->SidePos;
-    field->LongPos = label->LongPos;
-    field->SmallCheck = label->SmallCheck;
-    field->FontAngle = label->FontAngle;
-    field->LongSpace = label->LongSpace;
-    field->KinsokuCheck = label->KinsokuCheck;
-    field->LongKanaCheck = label->LongKanaCheck;
-    TakeFieldSelection(*field, selection);
-    field->SetBltmode(mBltMode);
-    field->RelayoutText(ScreenPixelsPerInch());
-    field->ListNum = page->Count();
-    TPriField* raw = field.get();
-    page->Objects.push_back(std::move(field));
-    SelectObject(raw);
-    CurrentObject = raw;
-    // The label leaves with a deletion record that is committed at once: it is freed, and
-    // the conversion is not one undo can take back.
-    label->UndoCheck = true;
-    TakeSnapshot(1, label);
-    SetUndoKind(1);
-    CommitUndo();
-    SelectCheck = mnSearchOn;
-    Redraw(true, true);
 }

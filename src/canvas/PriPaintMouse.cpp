@@ -1,5 +1,7 @@
 #include "canvas/PriPaint.h"
 
+#include "canvas/commands/GestureCommands.h"
+
 #include "objects/PriLine.h"
 #include "objects/PriShape.h"
 
@@ -21,9 +23,6 @@ namespace {
 
 constexpr int kNoHandle = -100;   // after a press that hit no handle
 constexpr int kHoverNone = -1;    // while hovering over no handle
-constexpr std::uint8_t kUndoMove = 6;
-constexpr std::uint8_t kUndoSize = 7;
-constexpr std::uint8_t kUndoTurnOrTable = 10;
 
 bool isLine(const TPriBase* o) { return o && o->ObjectNum() == OBJECT_LINE; }
 
@@ -148,9 +147,9 @@ void TPriPaint::DownOnSelected(Qt::MouseButton button, bool dbl, QPoint at, QPoi
     } else {
         // BeginDrag left the frames in view pixels for a move; sizing works in layout
         // pixels, so a release without any movement must find the bounds as they are.
-        for (TPriBase* o : mSelection)
+        for (TPriBase* o : Selection())
             if (!isLine(o))
-                o->DragSize(nullptr, QPoint(0, 0), PressPoint, HandleIndex, mPageSize, ViewSize());
+                o->DragSize(nullptr, QPoint(0, 0), PressPoint, HandleIndex, PageSize(), ViewSize());
         SelectCheck = mnSize;
     }
 }
@@ -169,7 +168,7 @@ void TPriPaint::DownElsewhere(Qt::MouseButton button, bool shift, QPoint at, QPo
         return;
     }
     SelectObject(CurrentObject);
-    CurrentObject->BeginDrag(mPageSize, ViewSize());
+    CurrentObject->BeginDrag(PageSize(), ViewSize());
     Redraw(true, true);
     if (left) {
         BeginDragAll();
@@ -183,7 +182,7 @@ void TPriPaint::DownElsewhere(Qt::MouseButton button, bool shift, QPoint at, QPo
 void TPriPaint::DownIdle(Qt::MouseButton button, bool shift, QPoint at, QPoint global) {
     PressPoint = at;
     const QPoint p = ViewToLayout(at);
-    if (!(shift && mSelection.size() <= 1))
+    if (!(shift && Selection().size() <= 1))
         DeselectAll();
     if (button == Qt::LeftButton) {
         if (mObjectMode != omNone) {
@@ -214,16 +213,6 @@ void TPriPaint::ShowObjectMenu(QPoint global) {
         emit ContextMenuRequested(CurrentObject, global);
 }
 
-bool TPriPaint::DeselectAll() {
-    const bool any = !mSelection.empty();
-    for (auto it = mSelection.rbegin(); it != mSelection.rend(); ++it) {
-        (*it)->SetForcusCheck(false);
-        (*it)->EndDrag(nullptr);
-    }
-    mSelection.clear();
-    return any;
-}
-
 bool TPriPaint::FindObjectAt(QPoint layout, bool unlockedOnly) {
     TPriData* page = CurrentPage();
     if (!page)
@@ -233,7 +222,7 @@ bool TPriPaint::FindObjectAt(QPoint layout, bool unlockedOnly) {
         if (o->UndoCheck || (unlockedOnly && o->LockCheck) || !o->PtInObject(layout))
             continue;
         SelectObject(o);
-        o->BeginDrag(mPageSize, ViewSize());
+        o->BeginDrag(PageSize(), ViewSize());
         Redraw(true, true);
         CurrentObject = o;
         return true;
@@ -278,7 +267,7 @@ void TPriPaint::OpenEditor(TPriBase* object) {
     emit EditorRequested(object, command);
 }
 
-void TPriPaint::ReportSelection() { emit SelectionReported(mSelection.empty() ? nullptr : mSelection.front()); }
+void TPriPaint::ReportSelection() { emit SelectionReported(Selection().empty() ? nullptr : Selection().front()); }
 
 // --- move ---
 
@@ -309,7 +298,7 @@ void TPriPaint::MoveRubber(QPoint at) {
 
 void TPriPaint::MoveHover(QPoint at) {
     const QPoint p = ViewToLayout(at);
-    for (TPriBase* o : mSelection) {
+    for (TPriBase* o : Selection()) {
         int handle = kHoverNone;
         if (o->LockCheck || isLine(o) || !o->PtInHandle(p, handle))
             continue;
@@ -329,10 +318,10 @@ void TPriPaint::MoveSelection(QPoint at) {
     const QPoint held = inside ? at : DragPoint;
     SetCanvasCursor(inside ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
     const QPoint offset = inside ? at - DragPoint : QPoint(0, 0);
-    for (TPriBase* o : mSelection)
+    for (TPriBase* o : Selection())
         o->DragMove(nullptr, offset);
     Scrolled = AutoScroll(at.x(), at.y());
-    for (TPriBase* o : mSelection)
+    for (TPriBase* o : Selection())
         o->DrawDragFrame(nullptr);
     if (SelectionHasLine() || Scrolled) {
         DragPoint = held - PressPoint;
@@ -372,9 +361,9 @@ void TPriPaint::MoveSize(bool shift, QPoint at) {
         offset = DragPoint - PressPoint;
     }
     if (!isLine(CurrentObject))
-        for (TPriBase* o : mSelection)
+        for (TPriBase* o : Selection())
             if (!isLine(o))
-                o->DragSize(nullptr, offset, DragPoint, HandleIndex, mPageSize, ViewSize());
+                o->DragSize(nullptr, offset, DragPoint, HandleIndex, PageSize(), ViewSize());
     AutoScroll(at.x(), at.y());
     // Sizing shows outlines in the buffer, not frames on the control.
     Scrolled = true;
@@ -424,8 +413,9 @@ void TPriPaint::MouseUp(bool shift, QPoint at) {
             default: break;
             }
         }
-    } catch (...) {
-        // Whatever the gesture reached stays; a release must never take the program down.
+    } catch (const std::exception&) {
+        // Whatever the gesture reached stays, as one undoable step (the commands make
+        // their steps whole); a release must never take the program down.
     }
     Scrolled = false;
     emit MousePositionChanged(at);
@@ -441,11 +431,11 @@ void TPriPaint::UpRubber() {
             if (o->UndoCheck || o->LockCheck || !o->InRect(r))
                 continue;
             SelectObject(o);
-            o->BeginDrag(mPageSize, ViewSize());
+            o->BeginDrag(PageSize(), ViewSize());
         }
     }
     // A selection kept with Shift counts too: an idle canvas never holds selected objects.
-    if (!mSelection.empty()) {
+    if (!Selection().empty()) {
         SelectCheck = mnSearchOn;
     } else {
         CurrentObject = nullptr;
@@ -457,21 +447,9 @@ void TPriPaint::UpRubber() {
 }
 
 void TPriPaint::UpMove(QPoint at) {
-    CommitUndo();
     const QPoint held = InsideControl(at) ? at : DragPoint;
     const QPoint offset = ViewToLayout(held - PressPoint);
-    const int ppi = ScreenPixelsPerInch();
-    const std::vector<TPriBase*> moved = mSelection;
-    for (TPriBase* o : moved) {
-        if (o->LockCheck)
-            continue;
-        TakeSnapshot(kUndoMove, o);
-        o->MoveBy(offset);
-        o->ScreenToMm(mPageSize, ppi);
-        o->EndDrag(nullptr);
-        o->UpdateHandles();
-    }
-    SetUndoKind(kUndoMove);
+    cmd::MoveObjects(*mDocument, std::vector<TPriBase*>(Selection()), offset);
     DragPoint = {};
     SetCanvasCursor(Qt::ArrowCursor);
     SelectCheck = mnSearchOn;
@@ -479,42 +457,24 @@ void TPriPaint::UpMove(QPoint at) {
 }
 
 void TPriPaint::UpSize(bool shift, QPoint at) {
-    CommitUndo();
-    const int ppi = ScreenPixelsPerInch();
-    const std::vector<TPriBase*> sized = mSelection;
+    const std::vector<TPriBase*> sized = Selection();
     if (isLine(CurrentObject)) {
         const QPoint mouse = at - PressPoint; // PressPoint is the grabbed end
-        for (TPriBase* o : sized) {
-            if (!isLine(o) || o->LockCheck)
-                continue;
-            auto* line = static_cast<TPriLine*>(o);
+        cmd::MoveLineEnds(*mDocument, sized, HandleIndex, [&](const TPriLine& line) {
             QPoint offset = mouse;
             if (shift) {
-                const QPoint fixed = LayoutToView(line->FixedEnd(HandleIndex));
-                const QPoint dragged = LayoutToView(line->DraggedEnd(HandleIndex));
+                const QPoint fixed = LayoutToView(line.FixedEnd(HandleIndex));
+                const QPoint dragged = LayoutToView(line.DraggedEnd(HandleIndex));
                 if (DragPoint.x() != 0)
                     offset.setY(fixed.y() - dragged.y());
                 else
                     offset.setX(fixed.x() - dragged.x());
             }
-            TakeSnapshot(kUndoSize, o);
-            line->MoveEnd(HandleIndex, ViewToLayout(offset));
-            o->ScreenToMm(mPageSize, ppi);
-            o->EndDrag(nullptr);
-            o->UpdateHandles();
-        }
+            return ViewToLayout(offset);
+        });
     } else {
-        for (TPriBase* o : sized) {
-            if (isLine(o) || o->LockCheck)
-                continue;
-            TakeSnapshot(kUndoSize, o);
-            o->ApplyDrag(mPageSize, ViewSize());
-            o->ScreenToMm(mPageSize, ppi);
-            o->EndDrag(nullptr);
-            o->UpdateHandles();
-        }
+        cmd::ResizeObjects(*mDocument, sized, ViewSize());
     }
-    SetUndoKind(kUndoSize);
     SetObjectMode(omNone);
     DragPoint = {};
     HandleIndex = kNoHandle;
@@ -558,8 +518,9 @@ void TPriPaint::UpAdd(QPoint at) {
             default: break;
             }
         }
-    } catch (...) {
-        // The tool is reset below whatever the creation did.
+    } catch (const std::exception&) {
+        // The tool is reset below whatever the creation did; a creation adds its object
+        // whole or not at all.
     }
     SetCanvasCursor(Qt::ArrowCursor);
     SetObjectMode(omNone);
@@ -569,21 +530,16 @@ void TPriPaint::UpAdd(QPoint at) {
 }
 
 void TPriPaint::UpAngle() {
-    CommitUndo();
+    cmd::EndTurnOrTableDrag(*mDocument, nullptr);
     FinishTurnOrTable();
 }
 
 void TPriPaint::UpTable() {
-    CommitUndo();
-    if (CurrentObject && CurrentObject->ObjectNum() == OBJECT_TABLE && !CurrentObject->LockCheck) {
-        TakeSnapshot(kUndoSize, CurrentObject);
-        CurrentObject->UpdateHandles();
-    }
+    cmd::EndTurnOrTableDrag(*mDocument, CurrentObject);
     FinishTurnOrTable();
 }
 
 void TPriPaint::FinishTurnOrTable() {
-    SetUndoKind(kUndoTurnOrTable);
     DragPoint = {};
     SetCanvasCursor(Qt::ArrowCursor);
     HandleIndex = kNoHandle;
@@ -672,9 +628,9 @@ bool TPriPaint::InsideControl(QPoint at) const {
 }
 
 TRect TPriPaint::ViewRectToLayout(const TRect& r) const {
-    if (mPageSize.x() <= 0 || mPageSize.y() <= 0 || width() <= 0 || height() <= 0)
+    if (PageSize().x() <= 0 || PageSize().y() <= 0 || width() <= 0 || height() <= 0)
         return r;
-    const double fx = double(width()) / mPageSize.x(), fy = double(height()) / mPageSize.y();
+    const double fx = double(width()) / PageSize().x(), fy = double(height()) / PageSize().y();
     return {Rnd(r.Left / fx), Rnd(r.Top / fy), Rnd(r.Right / fx), Rnd(r.Bottom / fy)};
 }
 
@@ -697,15 +653,13 @@ TPriBase* TPriPaint::HitFromTop(QPoint layout, bool skipLocked, int& handle) con
     return nullptr;
 }
 
-bool TPriPaint::IsSelected(const TPriBase* object) const {
-    return std::find(mSelection.begin(), mSelection.end(), object) != mSelection.end();
-}
+bool TPriPaint::IsSelected(const TPriBase* object) const { return mDocument->IsSelected(object); }
 
-bool TPriPaint::SelectionHasLine() const { return std::any_of(mSelection.begin(), mSelection.end(), isLine); }
+bool TPriPaint::SelectionHasLine() const { return std::any_of(Selection().begin(), Selection().end(), isLine); }
 
 void TPriPaint::BeginDragAll() {
-    for (TPriBase* o : mSelection)
-        o->BeginDrag(mPageSize, ViewSize());
+    for (TPriBase* o : Selection())
+        o->BeginDrag(PageSize(), ViewSize());
 }
 
 void TPriPaint::SetCanvasCursor(Qt::CursorShape shape) {
@@ -722,7 +676,7 @@ void TPriPaint::PaintDragOverlay(QPainter& painter) {
     // them, so they stay on show after an automatic scroll: the user must see where the
     // objects are going.
     if (SelectCheck == mnMove)
-        for (TPriBase* o : mSelection)
+        for (TPriBase* o : Selection())
             if (!isLine(o) && o->ForcusCheck() && !o->LockCheck)
                 DrawXorFocusRect(painter, o->LastFrame);
 }

@@ -9,11 +9,6 @@
 
 namespace {
 
-void numberObjects(TPriData& page) {
-    for (int i = 0; i < page.Count(); ++i)
-        page.At(i)->ListNum = i;
-}
-
 TPriBase* liveAt(const TPriData& page, int index) {
     return index >= 0 && index < page.Count() ? page.At(index) : nullptr;
 }
@@ -30,28 +25,6 @@ std::unique_ptr<TPriBase> copyOf(const TPriBase& object, bool geometryOnly) {
     return copy;
 }
 
-// The members of a group and of the groups inside it, each group followed by its own
-// members, walked with a stack so that depth costs no recursion.
-template <typename F>
-void forEachMemberDepthFirst(const TPriGroup& group, F f) {
-    struct Walk {
-        const std::vector<std::unique_ptr<TPriBase>>* members;
-        size_t next;
-    };
-    std::vector<Walk> stack{{&group.GroupList(), 0}};
-    while (!stack.empty()) {
-        Walk& w = stack.back();
-        if (w.next >= w.members->size()) {
-            stack.pop_back();
-            continue;
-        }
-        TPriBase* m = (*w.members)[w.next++].get();
-        f(m);
-        if (const auto* g = dynamic_cast<const TPriGroup*>(m))
-            stack.push_back({&g->GroupList(), 0});
-    }
-}
-
 // Frees the page objects at `indexes`, but only those still hidden: an index gone stale
 // through some edit that forgot to commit must never free an object the user can see.
 void freeHidden(TPriData& page, const std::vector<int>& indexes, TUndoHost& host) {
@@ -63,7 +36,7 @@ void freeHidden(TPriData& page, const std::vector<int>& indexes, TUndoHost& host
         page.Objects[static_cast<size_t>(index)].reset();
     }
     pack(page);
-    numberObjects(page);
+    page.NumberObjects();
 }
 
 // Swaps the state of a live object and its snapshot.
@@ -83,9 +56,11 @@ void exchange(TPriBase& live, TPriBase& snapshot, bool geometryOnly) {
 TUndoList::TUndoList() = default;
 TUndoList::~TUndoList() = default;
 
-bool TUndoList::GeometryOnly(int kind) { return kind != 4 && kind != 8 && kind != 9; }
+bool TUndoList::GeometryOnly(TUndoKind kind) {
+    return kind != TUndoKind::Paste && kind != TUndoKind::Add && kind != TUndoKind::Property;
+}
 
-void TUndoList::TakeSnapshot(int kind, const TPriBase& object) {
+void TUndoList::TakeSnapshot(TUndoKind kind, const TPriBase& object) {
     const bool geometryOnly = GeometryOnly(kind);
     mState = usReverse;
     std::unique_ptr<TPriBase> copy = copyOf(object, geometryOnly);
@@ -94,9 +69,9 @@ void TUndoList::TakeSnapshot(int kind, const TPriBase& object) {
     mSnapshots.push_back(std::move(copy));
     // A moved or resized group changes its members too; they follow it in the list with
     // ListNum -1, which is how Undo tells them from the page objects.
-    if ((kind == 6 || kind == 7) && object.ObjectNum() == OBJECT_GROUP)
+    if ((kind == TUndoKind::Move || kind == TUndoKind::Resize) && object.ObjectNum() == OBJECT_GROUP)
         if (const auto* g = dynamic_cast<const TPriGroup*>(&object))
-            forEachMemberDepthFirst(*g, [&](TPriBase* m) {
+            g->ForEachMember([&](TPriBase* m) {
                 if (std::unique_ptr<TPriBase> c = copyOf(*m, geometryOnly))
                     mSnapshots.push_back(std::move(c));
             });
@@ -106,15 +81,15 @@ void TUndoList::FreeSnapshots() { mSnapshots.clear(); }
 
 void TUndoList::Clear() {
     FreeSnapshots();
-    mKind = 0;
+    mKind = TUndoKind::None;
     mState = usNone;
 }
 
 void TUndoList::Commit(TPriData* page, TUndoHost& host) {
     if (page) {
         switch (mKind) {
-        case 1:
-        case 3:
+        case TUndoKind::Delete:
+        case TUndoKind::Cut:
             if (mState == usReverse) {
                 std::vector<int> deleted;
                 for (const auto& s : mSnapshots)
@@ -123,8 +98,8 @@ void TUndoList::Commit(TPriData* page, TUndoHost& host) {
                 freeHidden(*page, deleted, host);
             }
             break;
-        case 4:
-        case 8:
+        case TUndoKind::Paste:
+        case TUndoKind::Add:
             if (mState == usEnter) {
                 std::vector<int> added;
                 for (const auto& s : mSnapshots)
@@ -132,12 +107,12 @@ void TUndoList::Commit(TPriData* page, TUndoHost& host) {
                 freeHidden(*page, added, host);
             }
             break;
-        case 5:
+        case TUndoKind::ZOrder:
             for (auto& o : page->Objects)
                 o->Tag = 0;
-            numberObjects(*page);
+            page->NumberObjects();
             break;
-        case 11:
+        case TUndoKind::Group:
             // A grouping that was undone leaves its empty group hidden on top of the page;
             // nothing can bring it back once the step is over.
             if (mState == usEnter && page->Count() > 0) {
@@ -146,7 +121,7 @@ void TUndoList::Commit(TPriData* page, TUndoHost& host) {
                     freeHidden(*page, {page->Count() - 1}, host);
             }
             break;
-        case 12:
+        case TUndoKind::Ungroup:
             // The members moved into the page when the group was dissolved, so freeing the
             // hidden group frees its shell only.
             if (mState == usReverse && !mSnapshots.empty())
@@ -156,18 +131,18 @@ void TUndoList::Commit(TPriData* page, TUndoHost& host) {
         }
     }
     FreeSnapshots();
-    mKind = 0;
+    mKind = TUndoKind::None;
     mState = usNone;
 }
 
 bool TUndoList::Undo(TPriData& page, TUndoHost& host) {
-    if (mKind == 0 || mKind == 2)
+    if (mKind == TUndoKind::None)
         return false;
     host.DeselectAll();
     const bool reverting = mState == usReverse;
     switch (mKind) {
-    case 1:
-    case 3:
+    case TUndoKind::Delete:
+    case TUndoKind::Cut:
         for (const auto& s : mSnapshots) {
             if (TPriBase* o = liveAt(page, s->ListNum)) {
                 o->UndoCheck = !reverting;
@@ -176,8 +151,8 @@ bool TUndoList::Undo(TPriData& page, TUndoHost& host) {
             }
         }
         break;
-    case 4:
-    case 8:
+    case TUndoKind::Paste:
+    case TUndoKind::Add:
         for (const auto& s : mSnapshots) {
             if (TPriBase* o = liveAt(page, s->ListNum)) {
                 o->UndoCheck = reverting;
@@ -186,9 +161,9 @@ bool TUndoList::Undo(TPriData& page, TUndoHost& host) {
             }
         }
         break;
-    case 5: RevertOrApplyZOrder(page, host); break;
-    case 11: reverting ? RevertGroup(page, host) : ApplyGroup(page, host); break;
-    case 12: reverting ? RevertUngroup(page, host) : ApplyUngroup(page, host); break;
+    case TUndoKind::ZOrder: RevertOrApplyZOrder(page, host); break;
+    case TUndoKind::Group: reverting ? RevertGroup(page, host) : ApplyGroup(page, host); break;
+    case TUndoKind::Ungroup: reverting ? RevertUngroup(page, host) : ApplyUngroup(page, host); break;
     default: ExchangeAll(page, host); break;
     }
     mState = reverting ? usEnter : usReverse;
@@ -226,7 +201,7 @@ void TUndoList::RevertOrApplyZOrder(TPriData& page, TUndoHost&) {
             m.snapshot->AssignObject(*before, true);
         }
     }
-    numberObjects(page);
+    page.NumberObjects();
 }
 
 void TUndoList::RevertGroup(TPriData& page, TUndoHost& host) {
@@ -256,7 +231,7 @@ void TUndoList::RevertGroup(TPriData& page, TUndoHost& host) {
     for (TPriBase* m : restored)
         host.SelectObject(m);
     group->UndoCheck = group->GroupList().empty();
-    numberObjects(page);
+    page.NumberObjects();
 }
 
 void TUndoList::ApplyGroup(TPriData& page, TUndoHost& host) {
@@ -272,7 +247,7 @@ void TUndoList::ApplyGroup(TPriData& page, TUndoHost& host) {
         group->AddMember(std::move(page.Objects[static_cast<size_t>(at)]));
     }
     pack(page);
-    numberObjects(page);
+    page.NumberObjects();
     host.SelectObject(group);
 }
 
@@ -293,7 +268,7 @@ void TUndoList::RevertUngroup(TPriData& page, TUndoHost& host) {
     mSnapshots.resize(1);
     group->UndoCheck = false;
     pack(page);
-    numberObjects(page);
+    page.NumberObjects();
     host.SelectObject(group);
 }
 
@@ -309,19 +284,19 @@ void TUndoList::ApplyUngroup(TPriData& page, TUndoHost& host) {
         TPriBase* m = members[i].get();
         const int at = groupIndex + static_cast<int>(i) + 1;
         m->ListNum = at;
-        TakeSnapshot(12, *m);
+        TakeSnapshot(TUndoKind::Ungroup, *m);
         page.Objects.insert(page.Objects.begin() + at, std::move(members[i]));
         host.SelectObject(m);
         m->ListNum = -1;
     }
     group->SetForcusCheck(false);
     group->UndoCheck = true;
-    numberObjects(page);
+    page.NumberObjects();
 }
 
 void TUndoList::ExchangeAll(TPriData& page, TUndoHost& host) {
     const bool geometryOnly = GeometryOnly(mKind);
-    const bool membersFollow = mKind == 6 || mKind == 7;
+    const bool membersFollow = mKind == TUndoKind::Move || mKind == TUndoKind::Resize;
     size_t k = 0;
     const size_t n = mSnapshots.size();
     auto memberSnapshot = [&]() { return k < n && mSnapshots[k]->ListNum == -1; };
@@ -338,7 +313,7 @@ void TUndoList::ExchangeAll(TPriData& page, TUndoHost& host) {
         if (!membersFollow || o->ObjectNum() != OBJECT_GROUP)
             continue;
         if (const auto* g = dynamic_cast<const TPriGroup*>(o))
-            forEachMemberDepthFirst(*g, [&](TPriBase* m) {
+            g->ForEachMember([&](TPriBase* m) {
                 if (memberSnapshot() && mSnapshots[k]->ObjectNum() == m->ObjectNum())
                     exchange(*m, *mSnapshots[k++], geometryOnly);
             });

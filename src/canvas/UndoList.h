@@ -9,6 +9,22 @@
 
 class TPriData;
 
+// The kinds of undoable edit. The numbers are the ones the step has always carried.
+enum class TUndoKind : std::uint8_t {
+    None = 0,
+    Delete = 1,
+    Cut = 3,         // snapshots are deletion copies
+    Paste = 4,
+    ZOrder = 5,
+    Move = 6,
+    Resize = 7,      // handle drags, line ends, table line drags
+    Add = 8,
+    Property = 9,    // lock, print flag, pen and brush, font, text, dialogs, picture settings
+    TurnOrTable = 10, // the turn of an effect label, a table line drag
+    Group = 11,
+    Ungroup = 12,
+};
+
 // What the undo model needs of the canvas besides the page.
 class TUndoHost {
 public:
@@ -29,7 +45,8 @@ protected:
 //
 // Calling order of every undoable edit: Commit; then TakeSnapshot of each object before it
 // changes (for paste and add after the object is complete, with ListNum its future index);
-// then the change; then SetKind. Kinds and their copies:
+// then the change; then SetKind. Edits do not call these themselves: TUndoStep does it for
+// them. Kinds and their copies:
 //   1 delete, 3 cut           geometry  objects stay in the page hidden by UndoCheck
 //   4 paste, 8 add            full      the new objects are in the page at their ListNum
 //   5 z-order                 geometry  each moved object carries a Tag no other has
@@ -51,10 +68,10 @@ public:
     TUndoList& operator=(const TUndoList&) = delete;
 
     // True for the kinds whose snapshots hold geometry only.
-    static bool GeometryOnly(int kind);
+    static bool GeometryOnly(TUndoKind kind);
 
-    std::uint8_t Kind() const { return mKind; }
-    void SetKind(std::uint8_t kind) { mKind = kind; }
+    TUndoKind Kind() const { return mKind; }
+    void SetKind(TUndoKind kind) { mKind = kind; }
     TUndoState State() const { return mState; }
     // Anything to revert or re-apply (the undo command is enabled by it).
     bool CanUndo() const { return !mSnapshots.empty(); }
@@ -63,7 +80,7 @@ public:
     // Appends a copy of `object` made by its kind code in the copy mode of `kind`; for a
     // move or resize of a group its members follow, depth first. A kind code the factory
     // does not know gets no copy. The step is then in effect (usReverse).
-    void TakeSnapshot(int kind, const TPriBase& object);
+    void TakeSnapshot(TUndoKind kind, const TPriBase& object);
     // Makes the step permanent on `page` (the page it was recorded on; null when there is
     // none): deleted objects, reverted additions and the shell of an ungrouped or
     // ungrouped-back group are freed, the page renumbered. Then nothing is recorded.
@@ -85,6 +102,6 @@ private:
     void ExchangeAll(TPriData& page, TUndoHost& host);
 
     std::vector<std::unique_ptr<TPriBase>> mSnapshots;
-    std::uint8_t mKind = 0;
+    TUndoKind mKind = TUndoKind::None;
     TUndoState mState = usNone;
 };

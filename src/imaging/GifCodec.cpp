@@ -1,6 +1,7 @@
 #include "imaging/GifCodec.h"
 
 #include "imaging/JpegCodec.h"
+#include "imaging/PictureBudget.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -148,6 +149,14 @@ QImage TGifCodec::Decode(const char* data, qsizetype size, QString* error) {
                          .arg(s.width())
                          .arg(s.height())
                          .arg(size);
+        return {};
+    }
+    if (!TPictureBudget::Take(static_cast<qint64>(s.width()) * s.height())) {
+        if (error)
+            *error = QStringLiteral("GIF screen of %1x%2 pixels is more than the %3 pixels left of the document's limit")
+                         .arg(s.width())
+                         .arg(s.height())
+                         .arg(TPictureBudget::Remaining());
         return {};
     }
     QImage image = reader.read();

@@ -9,7 +9,9 @@ class TGifCodec {
 public:
     // Decodes the first frame of a GIF held in memory (not copied) as Format_RGB32, or
     // Format_ARGB32 when the frame has a transparent colour. Null, with the reason in
-    // `error`, for data the reader refuses or a screen larger than the data could describe.
+    // `error`, for data the reader refuses, a screen larger than the data could describe or
+    // than what is left of the document's picture allowance (TPictureBudget), which it
+    // takes from.
     static QImage Decode(const char* data, qsizetype size, QString* error = nullptr);
     static QImage Decode(const QByteArray& data, QString* error = nullptr) {
         return Decode(data.constData(), data.size(), error);

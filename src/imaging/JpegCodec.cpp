@@ -1,5 +1,7 @@
 #include "imaging/JpegCodec.h"
 
+#include "imaging/PictureBudget.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -30,9 +32,10 @@ struct ErrorManager {
 void emitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0)
         return; // trace messages
-    // The library would fill a picture that stops early with grey and call it a success;
-    // for us that is a damaged picture.
-    if (cinfo->err->msg_code == JWRN_JPEG_EOF)
+    // The library would fill a picture that stops early, or whose scan breaks off at a
+    // marker, with grey and call it a success; for us that is a damaged picture, and
+    // stopping at once spares filling the rest of a forged size.
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER)
         errorExit(cinfo);
     cinfo->err->num_warnings++;
 }
@@ -59,6 +62,22 @@ void cmykToRgb32(const JSAMPLE* in, uchar* out, JDIMENSION width, bool adobe) {
     }
 }
 
+// What the compressed data can carry. Pixels only come from the entropy-coded data that
+// follows the first scan header; comments and other segments before it carry none. With
+// Huffman coding every 8 x 8 block of every component costs at least one bit in a
+// progressive file (its DC code) and two in a sequential one (its DC code and at least one
+// AC code), MCU padding only adding blocks. Arithmetic coding has no such floor; there the
+// coarse per-byte rule holds.
+bool scanCanCarry(const jpeg_decompress_struct& cinfo, qint64 scanBytes) {
+    if (cinfo.arith_code)
+        return qint64(cinfo.image_width) * cinfo.image_height <= TJpegCodec::MaxPixelsFor(scanBytes);
+    qint64 blocks = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        blocks += qint64(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
+    const qint64 bitsPerBlock = cinfo.progressive_mode ? 1 : 2;
+    return blocks * bitsPerBlock <= scanBytes * 8;
+}
+
 bool decodeInto(const unsigned char* data, unsigned long size, qint64 maxPixels, QImage& out, char* message) {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
@@ -72,10 +91,20 @@ bool decodeInto(const unsigned char* data, unsigned long size, qint64 maxPixels,
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
-    if (static_cast<qint64>(cinfo.image_width) * cinfo.image_height > maxPixels) {
+    const qint64 pixels = static_cast<qint64>(cinfo.image_width) * cinfo.image_height;
+    // The source stands at the first scan's data now; everything from there on may be scan.
+    const qint64 scanBytes = static_cast<qint64>(cinfo.src->bytes_in_buffer);
+    if (pixels > maxPixels || !scanCanCarry(cinfo, scanBytes)) {
         jpeg_destroy_decompress(&cinfo);
-        std::snprintf(message, JMSG_LENGTH_MAX, "picture of %ux%u pixels cannot come from %lu bytes",
-                      cinfo.image_width, cinfo.image_height, size);
+        std::snprintf(message, JMSG_LENGTH_MAX, "picture of %ux%u pixels cannot come from %lld bytes of scan data",
+                      cinfo.image_width, cinfo.image_height, static_cast<long long>(scanBytes));
+        return false;
+    }
+    if (!TPictureBudget::Take(pixels)) {
+        jpeg_destroy_decompress(&cinfo);
+        std::snprintf(message, JMSG_LENGTH_MAX,
+                      "picture of %ux%u pixels is more than the %lld pixels left of the document's limit",
+                      cinfo.image_width, cinfo.image_height, static_cast<long long>(TPictureBudget::Remaining()));
         return false;
     }
     QImage::Format format = QImage::Format_RGB32;

@@ -15,9 +15,10 @@ public:
     // Decodes a whole JPEG held in memory (not copied). Colour pictures come back as
     // Format_RGB32, grey ones as Format_Grayscale8, CMYK ones converted to Format_RGB32.
     // Returns a null image, with the reason in `error` when given, for data the library
-    // refuses, data that ends before the picture does, and a header that claims more pixels
-    // than MaxPixelsFor(size) allows, so a damaged length never reserves memory the data
-    // cannot fill.
+    // refuses, data or a scan that ends before the picture does, a header that claims more
+    // pixels than MaxPixelsFor(size) allows or than its scan data can carry (so a damaged
+    // length never reserves memory the data cannot fill), and a picture larger than what is
+    // left of the document's picture allowance (TPictureBudget), which it takes from.
     static QImage Decode(const char* data, qsizetype size, QString* error = nullptr);
     static QImage Decode(const QByteArray& data, QString* error = nullptr) {
         return Decode(data.constData(), data.size(), error);

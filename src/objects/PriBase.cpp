@@ -171,10 +171,13 @@ void TPriBase::SizeBy(QPoint delta) {
 }
 
 void TPriBase::LoadBase(TStreamReader& s) {
-    MmLeft = s.readInt32();
-    MmTop = s.readInt32();
-    MmWidth = s.readInt32();
-    MmHeight = s.readInt32();
+    // Every object from a file or the clipboard comes through here, so this is where
+    // damaged geometry is brought back into the range the arithmetic is made for.
+    auto bounded = [&s] { return std::clamp(s.readInt32(), -kMaxMmGeometry, kMaxMmGeometry); };
+    MmLeft = bounded();
+    MmTop = bounded();
+    MmWidth = bounded();
+    MmHeight = bounded();
     PrintCheck = s.readFlag32();
     LockCheck = s.readFlag32();
     TransParent = s.readFlag32();

@@ -95,7 +95,8 @@ public:
 protected:
     explicit TPriBase(TObjectNumber kind);
     void SetObjectNum(TObjectNumber kind) { mObjectNum = kind; }
-    // Base stream record, read first and written first by every kind.
+    // Base stream record, read first and written first by every kind. Reading keeps the
+    // four 0.1 mm values within kMaxMmGeometry of 0 either way.
     void LoadBase(TStreamReader& stream);
     void SaveBase(TStreamWriter& stream) const;
     // Sets the shared resolution and page size, as every conversion does.

@@ -5,11 +5,11 @@
 #include "merge/MergeValues.h"
 #include "merge/TextRoutines.h"
 #include "objects/PriImage.h"
+#include "objects/ProgramFolder.h"
 #include "objects/RecordText.h"
 #include "io/Cp932.h"
 #include "io/PriStream.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -109,11 +109,6 @@ void TPriField::ApplyMerge(const TMergeValue& value, int inch, int shiftY) {
     Relayout(inch, true);
     if (shiftY != 0)
         ShiftGlyphs(shiftY);
-}
-
-QString TPriField::ProgramFolder() {
-    const QString home = qEnvironmentVariable("SORVELA_HOME");
-    return home.isEmpty() ? QCoreApplication::applicationDirPath() : home;
 }
 
 QString TPriField::PicturePath(const QString& programFolder, const QString& name) {

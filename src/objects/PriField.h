@@ -74,8 +74,6 @@ public:
     // itself; only a regular file whose real path (links followed) lies inside the program
     // folder is ever taken. Empty when there is none. "\" counts as "/".
     static QString PicturePath(const QString& programFolder, const QString& name);
-    // SORVELA_HOME, else the executable's folder.
-    static QString ProgramFolder();
 
     // The picture a picture-state value prints (null when none can be made), as
     // PrintObject fits it into its rectangle. Exposed for tests and tools.

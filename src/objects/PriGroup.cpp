@@ -137,3 +137,109 @@ void TPriGroup::ApplyDrag(QPoint pageSize, QPoint viewSize) {
     }
     TPriBase::ApplyDrag(pageSize, viewSize);
 }
+
+namespace {
+
+using TMemberList = std::vector<std::unique_ptr<TPriBase>>;
+
+// One level of the walk: a list and the next entry of it to visit.
+struct TWalkLevel {
+    const TMemberList* objects;
+    size_t next;
+};
+
+// Visits what lies below the levels on `stack`, depth first.
+void walkLevels(std::vector<TWalkLevel>& stack, TPriGroup::TWalk walk, const TPriGroup::TVisit& visit) {
+    while (!stack.empty()) {
+        TWalkLevel& level = stack.back();
+        if (level.next >= level.objects->size()) {
+            stack.pop_back();
+            continue;
+        }
+        TPriBase* o = (*level.objects)[level.next++].get();
+        if (!o || (walk == TPriGroup::TWalk::Live && o->UndoCheck))
+            continue;
+        visit(o);
+        if (const auto* g = dynamic_cast<const TPriGroup*>(o))
+            stack.push_back({&g->GroupList(), 0});
+    }
+}
+
+} // namespace
+
+void TPriGroup::ForEachDeep(const TMemberList& roots, TWalk walk, const TVisit& visit) {
+    std::vector<TWalkLevel> stack{{&roots, 0}};
+    walkLevels(stack, walk, visit);
+}
+
+void TPriGroup::ForEachDeep(const std::vector<TPriBase*>& roots, TWalk walk, const TVisit& visit) {
+    std::vector<TWalkLevel> stack;
+    for (TPriBase* o : roots) {
+        if (!o || (walk == TWalk::Live && o->UndoCheck))
+            continue;
+        visit(o);
+        if (const auto* g = dynamic_cast<const TPriGroup*>(o)) {
+            stack.push_back({&g->GroupList(), 0});
+            walkLevels(stack, walk, visit);
+        }
+    }
+}
+
+void TPriGroup::ForEachMember(const TVisit& visit) const { ForEachDeep(mMembers, TWalk::All, visit); }
+
+std::vector<TPriBase*> TPriGroup::Flatten(const TMemberList& roots, TWalk walk) {
+    std::vector<TPriBase*> list;
+    list.reserve(roots.size());
+    ForEachDeep(roots, walk, [&list](TPriBase* o) { list.push_back(o); });
+    return list;
+}
+
+std::vector<TPriBase*> TPriGroup::Flatten(const std::vector<TPriBase*>& roots, TWalk walk) {
+    std::vector<TPriBase*> list;
+    ForEachDeep(roots, walk, [&list](TPriBase* o) { list.push_back(o); });
+    return list;
+}
+
+TMemberList TPriGroup::Renest(TMemberList flat, int maxDepth) {
+    TMemberList top;
+    struct Open {
+        TPriGroup* group;
+        int wanted;
+        int index;
+    };
+    std::vector<Open> open;
+    size_t next = 0;
+    // Called right after the entry at next - 1 was placed.
+    auto openGroup = [&](TPriBase* object) {
+        auto* g = dynamic_cast<TPriGroup*>(object);
+        if (!g)
+            return;
+        const int index = static_cast<int>(next) - 1;
+        if (g->Count() < 0)
+            throw ERenestError{QStringLiteral("group announces %1 members").arg(g->Count()), index};
+        if (open.size() >= static_cast<size_t>(maxDepth))
+            throw ERenestError{QStringLiteral("groups nested deeper than %1 levels").arg(maxDepth), index};
+        open.push_back({g, g->Count(), index});
+    };
+    while (next < flat.size()) {
+        TPriBase* head = flat[next].get();
+        top.push_back(std::move(flat[next++]));
+        openGroup(head);
+        while (!open.empty()) {
+            const Open g = open.back();
+            if (static_cast<int>(g.group->GroupList().size()) == g.wanted) {
+                open.pop_back();
+                continue;
+            }
+            if (next >= flat.size())
+                throw ERenestError{QStringLiteral("group announces %1 members but the list ends after %2")
+                                       .arg(g.wanted)
+                                       .arg(g.group->GroupList().size()),
+                                   g.index};
+            TPriBase* member = flat[next].get();
+            g.group->AddMember(std::move(flat[next++]));
+            openGroup(member);
+        }
+    }
+    return top;
+}

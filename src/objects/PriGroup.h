@@ -2,6 +2,9 @@
 
 #include "objects/PriBase.h"
 
+#include <QString>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +54,33 @@ public:
     // rnd(factor × extent), then the member's own ScaleAxis, so nested groups and the line
     // ends inside them follow. The group's own bounds are the caller's.
     void ScaleAxis(int axis, int from, double factor, int to) override;
+
+    // --- walks over object trees: every walk of the program goes through these ---
+    using TVisit = std::function<void(TPriBase*)>;
+    // Which objects a walk meets: all of them, or only the live ones (an object deleted for
+    // undo is passed over together with its members).
+    enum class TWalk : std::uint8_t { All, Live };
+    // Each object of `roots` in order, each group followed by its members, depth first
+    // (the order files and the clipboard write them in). Works with its own stack, so a
+    // deep chain costs no recursion.
+    static void ForEachDeep(const std::vector<std::unique_ptr<TPriBase>>& roots, TWalk walk, const TVisit& visit);
+    static void ForEachDeep(const std::vector<TPriBase*>& roots, TWalk walk, const TVisit& visit);
+    // The members of this group and of the groups inside it, depth first, hidden ones too.
+    void ForEachMember(const TVisit& visit) const;
+    // The same order as a list: what a save, a copy or a print walks.
+    static std::vector<TPriBase*> Flatten(const std::vector<std::unique_ptr<TPriBase>>& roots, TWalk walk);
+    static std::vector<TPriBase*> Flatten(const std::vector<TPriBase*>& roots, TWalk walk);
+
+    // Raised by Renest for a record list whose group counts do not fit it.
+    struct ERenestError {
+        QString Detail; // English, for logs
+        int Index;      // the group's place in the flat list
+    };
+    // Gives every group of a flat record list the entries that follow it, as many as its
+    // record announced, a nested group first taking its own; returns the top-level
+    // objects. Members get ListNum -1. Throws ERenestError for a negative count, a count
+    // the list cannot fill or nesting deeper than `maxDepth`.
+    static std::vector<std::unique_ptr<TPriBase>> Renest(std::vector<std::unique_ptr<TPriBase>> flat, int maxDepth);
 
 private:
     std::vector<std::unique_ptr<TPriBase>> mMembers;

@@ -1,9 +1,11 @@
 #include "objects/PriImage.h"
 
 #include "imaging/BigBitmap.h"
+#include "imaging/DIBUtils.h"
 #include "imaging/GifCodec.h"
 #include "imaging/ImageEffect.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/PictureBudget.h"
 #include "imaging/RegionUtils.h"
 #include "objects/PriColor.h"
 #include "objects/PriGroup.h"
@@ -16,6 +18,9 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -85,6 +90,16 @@ bool pngFits(QByteArrayView bytes, QString* error) {
     return true;
 }
 
+QImage refuseOverBudget(const char* format, QSize size, QString* error) {
+    if (error)
+        *error = QStringLiteral("%1 picture of %2x%3 pixels is more than the %4 pixels left of the document's limit")
+                     .arg(QLatin1String(format))
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(TPictureBudget::Remaining());
+    return {};
+}
+
 // BMP and PNG go through Qt's own readers. Their size is checked against the data before
 // the reader allocates, as the JPEG and GIF codecs do.
 QImage decodeWithQt(QByteArrayView bytes, const char* format, QString* error) {
@@ -113,6 +128,8 @@ QImage decodeWithQt(QByteArrayView bytes, const char* format, QString* error) {
                          .arg(bytes.size());
         return {};
     }
+    if (!TPictureBudget::Take(static_cast<qint64>(s.width()) * s.height()))
+        return refuseOverBudget(format, s, error);
     QImage image = reader.read();
     if (image.isNull() && error)
         *error = reader.errorString();
@@ -123,8 +140,16 @@ QImage decodeWithQt(QByteArrayView bytes, const char* format, QString* error) {
 // RLE, bit fields) and checks each size against the bytes before it allocates.
 QImage decodeBmp(QByteArrayView bytes, QString* error) {
     try {
+        const auto* data = reinterpret_cast<const uchar*>(bytes.data());
+        const TDIBInfo info = LoadDIBFromStream(data, bytes.size());
+        // Taken only for a size the reader would build; a header it refuses keeps its own
+        // message and costs nothing.
+        const bool buildable = info.Width > 0 && info.Height > 0 && info.Height <= INT_MAX &&
+                               info.Width * info.OutBits() + 31 <= TBigBitmap::kMaxRowBits;
+        if (buildable && !TPictureBudget::Take(info.Width * info.Height))
+            return refuseOverBudget("BMP", QSize(static_cast<int>(info.Width), static_cast<int>(info.Height)), error);
         TBigBitmap bitmap;
-        bitmap.LoadFromStream(reinterpret_cast<const uchar*>(bytes.data()), bytes.size());
+        bitmap.LoadFromStream(data, bytes.size());
         return bitmap.ToImage();
     } catch (const std::exception& e) {
         if (error)
@@ -183,6 +208,20 @@ QRegion unkeyedPart(const Picture& picture, const QRect& f, const QRect& visible
     return region.Handle().translated(visible.topLeft());
 }
 
+// Truncation toward zero, kept to a range where the sums below cannot overflow either.
+qint64 truncTo64(double v) {
+    constexpr double kLimit = 1e15;
+    if (!(v == v))
+        return 0;
+    return static_cast<qint64>(std::trunc(std::clamp(v, -kLimit, kLimit)));
+}
+
+// A quarter of the int range each way: any rectangle made of these has edges that are ints.
+int clampCoordinate(qint64 v) {
+    constexpr qint64 kLimit = INT_MAX / 4;
+    return static_cast<int>(std::clamp(v, -kLimit, kLimit));
+}
+
 bool encodeWithQt(const QImage& picture, const char* format, QByteArray& out) {
     const qsizetype start = out.size();
     QBuffer buffer(&out);
@@ -232,13 +271,32 @@ bool TPriImage::LoadImageFile(const QString& fileName, QString* error) {
     }
     const QByteArray bytes = f.readAll();
     const QImage picture = DecodePicture(t, bytes, error);
-    if (picture.isNull())
+    if (picture.isNull() || !PictureFits(picture, error))
         return false;
     BltBmp = picture;
     BaseBmp = picture;
     if (t != imBmp)
         ImageType = t;
     return true;
+}
+
+static_assert(TPriImage::kMaxPictureSide == (TBigBitmap::kMaxRowBits - 31) / 24,
+              "the widest 24-bit row of a large bitmap");
+
+bool TPriImage::PictureFits(const QImage& picture, QString* error) {
+    if (picture.isNull()) {
+        if (error)
+            *error = QStringLiteral("no picture");
+        return false;
+    }
+    if (picture.width() <= kMaxPictureSide && picture.height() <= kMaxPictureSide)
+        return true;
+    if (error)
+        *error = QStringLiteral("picture of %1x%2 pixels: a side longer than %3 pixels cannot be turned or printed")
+                     .arg(picture.width())
+                     .arg(picture.height())
+                     .arg(kMaxPictureSide);
+    return false;
 }
 
 QImage TPriImage::DecodePicture(TImageType type, QByteArrayView bytes, QString* error) {
@@ -266,25 +324,28 @@ bool TPriImage::EncodePicture(TImageType type, const QImage& picture, QByteArray
 }
 
 QRect TPriImage::CalcImageRect(const TRect& box) const {
-    const int W = box.Right - box.Left;
-    const int H = box.Bottom - box.Top;
-    int w = BltBmp.width();
-    int h = BltBmp.height();
+    // Worked out in 64 bits and clamped, so that a box of any size (a damaged file's, or a
+    // picture many times wider than tall fitted into a box turned inside out) gives a
+    // useless rectangle rather than an overflow. For real boxes nothing is clamped.
+    const qint64 W = qint64(box.Right) - box.Left;
+    const qint64 H = qint64(box.Bottom) - box.Top;
+    qint64 w = BltBmp.width();
+    qint64 h = BltBmp.height();
     if (Stretch || (Proportional && (W < w || H < h))) {
         if (Proportional && w > 0 && h > 0) {
             const double q = static_cast<double>(w) / h;
             if (h < w) {
-                h = Trunc(W / q);
+                h = truncTo64(W / q);
                 w = W;
                 if (H < h) {
-                    w = Trunc(q * H);
+                    w = truncTo64(q * H);
                     h = H;
                 }
             } else {
-                w = Trunc(q * H);
+                w = truncTo64(q * H);
                 h = H;
                 if (W < w) {
-                    h = Trunc(W / q);
+                    h = truncTo64(W / q);
                     w = W;
                 }
             }
@@ -293,13 +354,13 @@ QRect TPriImage::CalcImageRect(const TRect& box) const {
             h = H;
         }
     }
-    int x = box.Left;
-    int y = box.Top;
+    qint64 x = box.Left;
+    qint64 y = box.Top;
     if (center) {
         x += (W - w) / 2;
         y += (H - h) / 2;
     }
-    return {x, y, w, h};
+    return {clampCoordinate(x), clampCoordinate(y), clampCoordinate(w), clampCoordinate(h)};
 }
 
 void TPriImage::UpdateDisplayBmp() {
@@ -497,7 +558,7 @@ bool TPriImage::LoadFromStream(TStreamReader& stream, int version) {
             type = static_cast<TImageType>(t);
         }
         const QImage picture = DecodePicture(type, stream.readBlob64View());
-        if (picture.isNull())
+        if (picture.isNull() || !PictureFits(picture))
             return false;
         ImageType = type;
         BaseBmp = picture;

@@ -43,8 +43,9 @@ public:
     void ResetEffects();
     // Loads a picture file by its extension into both pictures (a .BMP keeps ImageType,
     // the others set it). False, with nothing changed, for another extension, an empty
-    // picture or one that cannot be decoded; then `error`, when given, holds the decoder's
-    // reason (empty for an extension we do not read), for the add tool to report.
+    // picture, one that cannot be decoded or one PictureFits refuses; then `error`, when
+    // given, holds the reason (empty for an extension we do not read), for the add tool to
+    // report.
     bool LoadImageFile(const QString& fileName, QString* error = nullptr);
 
     // The fitted picture (x, y, width, height) inside box (left, top, right, bottom), by
@@ -57,6 +58,16 @@ public:
     // BltBmp becomes the result, or stays the unadjusted picture when the stored trim
     // frame no longer fits; DisplayBmp is rendered either way.
     void ReapplyEffects();
+
+    // The longest side an image object's picture may have. Printing stretches the picture
+    // through a large bitmap, whose rows are limited; the user may turn it a quarter and
+    // any colour shift makes it 24 bits, so both sides must fit a 24-bit row.
+    static constexpr int kMaxPictureSide = 21758;
+    // Whether `picture` can be an image object's picture: not null and neither side longer
+    // than kMaxPictureSide. A picture that fails is refused where it is loaded (file,
+    // template, clipboard), never accepted and then shown or printed without the user's
+    // adjustments; `error`, when given, says why.
+    static bool PictureFits(const QImage& picture, QString* error = nullptr);
 
     // --- picture codecs shared with the template file ---
     // Decodes `bytes` as `type`. A null image for undecodable data, an unknown type, or a
@@ -92,7 +103,7 @@ public:
     // (only below 1024 characters) and ImageType.
     void AssignObject(const TPriBase& source, bool geometryOnly) override;
     // False when the record ends early, ImageType is not 0..3, or the picture cannot be
-    // decoded or is empty.
+    // decoded, is empty or is refused by PictureFits.
     bool LoadFromStream(TStreamReader& stream, int version) override;
     // False when the picture cannot be encoded (no picture, unknown ImageType).
     bool SaveToStream(TStreamWriter& stream, int version) const override;

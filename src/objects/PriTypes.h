@@ -27,9 +27,25 @@ struct TRect {
 };
 
 // Rounding of the geometry formulas: Rnd is to nearest with halves to even (the FPU's
-// default mode), Trunc is toward zero. Each formula names the one it uses.
-inline int Rnd(double v) { return static_cast<int>(std::nearbyint(v)); }
-inline int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
+// default mode), Trunc is toward zero. Each formula names the one it uses. Both saturate:
+// a value beyond the int range gives the nearest end of it and NaN gives 0, so damaged
+// geometry yields a wrong-but-defined number instead of undefined behaviour.
+inline int SaturateToInt(double v) {
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+inline int Rnd(double v) { return SaturateToInt(std::nearbyint(v)); }
+inline int Trunc(double v) { return SaturateToInt(std::trunc(v)); }
+
+// Stored geometry (0.1 mm) is kept within 100 m either way of the page origin. No sheet
+// comes near it, and it keeps every conversion to device pixels, and the sums of an
+// object's edges, far inside the int range at any printer resolution.
+constexpr int kMaxMmGeometry = 1'000'000;
 
 // System colours are stored as 0xFF0000nn; these are the ones the program names.
 namespace clr {

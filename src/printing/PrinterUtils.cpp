@@ -6,12 +6,69 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
 QPrinter* sPrinter = nullptr;
+TDeviceMode sMode;
+QString sPdfPath;
+
+// Runs `use` with the CUPS destination of that queue and its capabilities; false when
+// CUPS does not know the queue.
+bool withDest(const QString& name, const std::function<void(cups_dest_t*, cups_dinfo_t*)>& use) {
+    if (name.isEmpty())
+        return false;
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const QByteArray utf8 = name.toUtf8();
+    cups_dest_t* dest = cupsGetDest(utf8.constData(), nullptr, count, dests);
+    if (dest) {
+        cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+        use(dest, info);
+        if (info)
+            cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(count, dests);
+    return dest != nullptr;
+}
+
+// The media sources a queue offers: (keyword, label) in its own order.
+std::vector<std::pair<QString, QString>> mediaSources(const QString& queue) {
+    std::vector<std::pair<QString, QString>> sources;
+    withDest(queue, [&](cups_dest_t* dest, cups_dinfo_t* info) {
+        if (!info)
+            return;
+        ipp_attribute_t* attr = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-source");
+        for (int i = 0; attr && i < ippGetCount(attr); ++i) {
+            const char* keyword = ippGetString(attr, i, nullptr);
+            if (!keyword)
+                continue;
+            const char* label = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, "media-source", keyword);
+            sources.emplace_back(QString::fromUtf8(keyword), QString::fromUtf8(label ? label : keyword));
+        }
+    });
+    return sources;
+}
+
+TDeviceMode defaultMode(const QString& queue) {
+    TDeviceMode m;
+    m.Device = queue;
+    if (queue.isEmpty()) {
+        m.Port = sPdfPath;
+        return m;
+    }
+    withDest(queue, [&](cups_dest_t* dest, cups_dinfo_t*) {
+        const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options);
+        m.Port = QString::fromUtf8(uri ? uri : "");
+    });
+    return m;
+}
 
 // Gone before the application object, whose platform parts the printer may still use.
 void dropPrinter() {
@@ -49,10 +106,103 @@ QPrinter& CurrentPrinter() {
         if (QPrinterInfo::availablePrinterNames().isEmpty() || sPrinter->outputFormat() != QPrinter::NativeFormat) {
             sPrinter->setOutputFormat(QPrinter::PdfFormat);
             sPrinter->setResolution(600);
+            sMode = defaultMode(QString());
+        } else {
+            sMode = defaultMode(sPrinter->printerName());
         }
         qAddPostRoutine(dropPrinter);
     }
     return *sPrinter;
+}
+
+QStringList ListPrinters() { return QPrinterInfo::availablePrinterNames(); }
+
+QString DefaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
+
+bool SelectPrinter(const QString& name) {
+    if (name.isEmpty() || !ListPrinters().contains(name))
+        return false;
+    QPrinter& printer = CurrentPrinter();
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(name);
+    if (printer.printerName() != name)
+        return false;
+    // A queue chosen anew starts from its own defaults, as a fresh device mode would.
+    const QPrinterInfo info(printer);
+    if (!info.isNull())
+        printer.setPageSize(info.defaultPageSize());
+    printer.setPageOrientation(QPageLayout::Portrait);
+    sMode = defaultMode(name);
+    return true;
+}
+
+void SelectPdfOutput(const QString& path, int dpi) {
+    QPrinter& printer = CurrentPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(dpi > 0 ? dpi : 600);
+    sPdfPath = path;
+    sMode = defaultMode(QString());
+}
+
+QString PdfOutputPath() { return sPdfPath; }
+
+QString PrinterDisplayName() {
+    return PrinterIsPdfStandIn() ? QStringLiteral("PDF") : CurrentPrinter().printerName();
+}
+
+QString PrinterPort() {
+    CurrentPrinter();
+    return PrinterIsPdfStandIn() ? sPdfPath : sMode.Port;
+}
+
+QString CurrentPaperName() { return CurrentPrinter().pageLayout().pageSize().name(); }
+
+bool GetBinNames(TBinNames& names, TBinNums& numbers) {
+    if (PrinterIsPdfStandIn())
+        return false;
+    const auto sources = mediaSources(CurrentPrinter().printerName());
+    if (sources.empty())
+        return false;
+    names.clear();
+    numbers.clear();
+    for (size_t i = 0; i < sources.size(); ++i) {
+        names.push_back(sources[i].second);
+        numbers.push_back(static_cast<std::int16_t>(i + 1));
+    }
+    return true;
+}
+
+QString BinKeyword(int number) {
+    if (number < 1 || PrinterIsPdfStandIn())
+        return {};
+    const auto sources = mediaSources(CurrentPrinter().printerName());
+    return number <= int(sources.size()) ? sources[size_t(number - 1)].first : QString();
+}
+
+void RefreshDeviceMode() {
+    QPrinter& printer = CurrentPrinter();
+    const QString queue = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString();
+    if (queue != sMode.Device)
+        sMode = defaultMode(queue);
+    if (queue.isEmpty() && !printer.outputFileName().isEmpty())
+        sPdfPath = printer.outputFileName();
+}
+
+TDeviceMode LockDeviceMode() {
+    CurrentPrinter();
+    return sMode;
+}
+
+void UnlockDeviceMode(const TDeviceMode& mode, bool apply) {
+    if (!apply)
+        return;
+    CurrentPrinter();
+    TDeviceMode m = mode;
+    // The settings stay those of the printer they were taken from.
+    m.Device = sMode.Device;
+    m.Port = sMode.Port;
+    m.Copies = std::clamp(m.Copies, 1, kMaxCopies);
+    sMode = m;
 }
 
 bool PrinterIsPdfStandIn() { return CurrentPrinter().outputFormat() == QPrinter::PdfFormat; }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <stdexcept>
@@ -48,12 +50,52 @@ public:
 
 using TPaperNumbers = std::vector<std::uint16_t>;
 using TPaperSizes = std::vector<QPoint>; // width, height in 0.1 mm, same order as the numbers
+using TBinNames = std::vector<QString>;    // what the tray is called, for people
+using TBinNums = std::vector<std::int16_t>; // 1.., same order as the names
+
+// The settings a print takes from the current printer besides its paper, as a device mode
+// held them: copies, quality and the tray. Lock hands out a copy; Unlock(true) makes the
+// copy the printer's current settings, Unlock(false) drops it.
+struct TDeviceMode {
+    QString Device;        // the CUPS queue; empty for PDF output
+    QString Port;          // the queue's device address, or the PDF file
+    int Copies = 1;        // 1..999
+    int PrintQuality = 0;  // -4 high, -3 medium, 0 the driver's own
+    int DefaultSource = -1; // a bin number of GetBinNames, -1 the driver's own
+};
+TDeviceMode LockDeviceMode();
+// After a printer dialog changed the printer: a queue other than the settings' one brings
+// its own default settings.
+void RefreshDeviceMode();
+void UnlockDeviceMode(const TDeviceMode& mode, bool apply);
+constexpr int kMaxCopies = 999;
 
 // The printer every print, preview and metric goes to: the system's default printer, or,
 // when none is installed, PDF output at 600 dots per inch standing in for one (its paper
 // is the paper it is given, its margins those of a PDF page). One for the process.
 QPrinter& CurrentPrinter();
 bool PrinterIsPdfStandIn();
+
+// The installed CUPS queues in the order CUPS lists them, and the default one (empty when
+// there is none).
+QStringList ListPrinters();
+QString DefaultPrinterName();
+// Makes the queue the current printer with its own default settings; false, with nothing
+// changed, when there is no such queue.
+bool SelectPrinter(const QString& name);
+// Makes PDF output at `dpi` dots per inch into `path` the current printer (path may stay
+// empty until a print names one).
+void SelectPdfOutput(const QString& path, int dpi = 600);
+QString PdfOutputPath();
+// The current printer's name as people see it ("PDF" for PDF output), its port and the
+// name of its current paper.
+QString PrinterDisplayName();
+QString PrinterPort();
+QString CurrentPaperName();
+// The trays the current queue offers (CUPS media sources); false when it offers none.
+bool GetBinNames(TBinNames& names, TBinNums& numbers);
+// The CUPS keyword of a bin number of the current queue; empty when there is none.
+QString BinKeyword(int number);
 
 // Fills the metrics from the current printer; false (and `info` left as it was) when the
 // printer reports no page.

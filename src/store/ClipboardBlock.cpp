@@ -40,76 +40,10 @@ struct Damage {
     QString detail;
 };
 
-// Gives every group the objects that follow it, as many as its record announced, depth
-// first, with its own stack so nesting costs no recursion.
-std::vector<std::unique_ptr<TPriBase>> nest(std::vector<std::unique_ptr<TPriBase>> flat) {
-    std::vector<std::unique_ptr<TPriBase>> top;
-    struct Open {
-        TPriGroup* group;
-        int wanted;
-    };
-    std::vector<Open> open;
-    size_t next = 0;
-    auto openGroup = [&open](TPriBase* object) {
-        auto* g = dynamic_cast<TPriGroup*>(object);
-        if (!g)
-            return;
-        if (g->Count() < 0)
-            throw Damage{QStringLiteral("group announces %1 members").arg(g->Count())};
-        if (open.size() >= static_cast<size_t>(TClipboardBlock::kMaxGroupDepth))
-            throw Damage{QStringLiteral("groups nested deeper than %1 levels").arg(TClipboardBlock::kMaxGroupDepth)};
-        open.push_back({g, g->Count()});
-    };
-    while (next < flat.size()) {
-        TPriBase* head = flat[next].get();
-        top.push_back(std::move(flat[next++]));
-        openGroup(head);
-        while (!open.empty()) {
-            const Open g = open.back();
-            if (static_cast<int>(g.group->GroupList().size()) == g.wanted) {
-                open.pop_back();
-                continue;
-            }
-            if (next >= flat.size())
-                throw Damage{QStringLiteral("group announces %1 members but the block ends after %2")
-                                 .arg(g.wanted)
-                                 .arg(g.group->GroupList().size())};
-            TPriBase* member = flat[next].get();
-            g.group->AddMember(std::move(flat[next++]));
-            openGroup(member);
-        }
-    }
-    return top;
-}
-
 } // namespace
 
 std::vector<TPriBase*> TClipboardBlock::CopyList(const std::vector<TPriBase*>& selection) {
-    std::vector<TPriBase*> list;
-    struct Walk {
-        const std::vector<std::unique_ptr<TPriBase>>* members;
-        size_t next;
-    };
-    std::vector<Walk> stack;
-    auto take = [&](TPriBase* o) {
-        if (!o || o->UndoCheck)
-            return;
-        list.push_back(o);
-        if (const auto* g = dynamic_cast<const TPriGroup*>(o))
-            stack.push_back({&g->GroupList(), 0});
-    };
-    for (TPriBase* o : selection) {
-        take(o);
-        while (!stack.empty()) {
-            Walk& w = stack.back();
-            if (w.next >= w.members->size()) {
-                stack.pop_back();
-                continue;
-            }
-            take((*w.members)[w.next++].get());
-        }
-    }
-    return list;
+    return TPriGroup::Flatten(selection, TPriGroup::TWalk::Live);
 }
 
 bool TClipboardBlock::Write(const std::vector<TPriBase*>& selection, QByteArray& out) {
@@ -165,7 +99,10 @@ TClipboardBlock::TResult TClipboardBlock::Read(QByteArrayView bytes) {
                 throw Damage{QStringLiteral("record of object kind %1 at byte %2 cannot be read").arg(kind & 0xFF).arg(at)};
             flat.push_back(std::move(object));
         }
-        result.Objects = nest(std::move(flat));
+        result.Objects = TPriGroup::Renest(std::move(flat), kMaxGroupDepth);
+    } catch (const TPriGroup::ERenestError& e) {
+        result.Status = stDamaged;
+        result.Detail = e.Detail;
     } catch (const Damage& d) {
         result.Status = stDamaged;
         result.Detail = d.detail;

@@ -26,6 +26,26 @@ std::unique_ptr<TPriBase> TPriData::Take(int i) {
     return o;
 }
 
+void TPriData::ForEachObject(const TPriGroup::TVisit& visit) const {
+    TPriGroup::ForEachDeep(Objects, TPriGroup::TWalk::All, visit);
+}
+
+void TPriData::ForEachLive(const TPriGroup::TVisit& visit) const {
+    TPriGroup::ForEachDeep(Objects, TPriGroup::TWalk::Live, visit);
+}
+
+std::vector<TPriBase*> TPriData::PrintList() const { return TPriGroup::Flatten(Objects, TPriGroup::TWalk::Live); }
+
+void TPriData::NumberObjects() {
+    for (int i = 0; i < Count(); ++i)
+        At(i)->ListNum = i;
+}
+
+void TPriData::RenestGroups(int maxDepth) {
+    Objects = TPriGroup::Renest(std::move(Objects), maxDepth);
+    NumberObjects();
+}
+
 bool TPriData::LoadBackgroundFromFile(const QString& path) {
     QFileInfo info(path);
     if (!info.exists())

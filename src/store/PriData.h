@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objects/PriBase.h"
+#include "objects/PriGroup.h"
 
 #include <QImage>
 #include <QString>
@@ -34,6 +35,20 @@ public:
     int IndexOf(const TPriBase* object) const;
     // Releases ownership of the object at i and removes it from the list.
     std::unique_ptr<TPriBase> Take(int i);
+
+    // --- walks: group members are reached through their groups ---
+    // Every object of the page, each group followed by its members, depth first.
+    void ForEachObject(const TPriGroup::TVisit& visit) const;
+    // The same, passing over objects deleted for undo (and their members): what drawing,
+    // printing, saving and copying see.
+    void ForEachLive(const TPriGroup::TVisit& visit) const;
+    // The live objects as one list in that order: what a save writes and a print draws.
+    std::vector<TPriBase*> PrintList() const;
+    // Every object's ListNum := its place in the page.
+    void NumberObjects();
+    // The objects were appended as a flat record list: every group takes back the members
+    // that follow it, and the page is numbered. Throws TPriGroup::ERenestError.
+    void RenestGroups(int maxDepth);
 
     // Loads a BMP, JPEG, GIF or PNG file chosen by its upper-cased extension. A missing
     // file, an empty picture or another extension leaves the background unchanged.

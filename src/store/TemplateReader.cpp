@@ -1,5 +1,6 @@
 #include "store/TemplateReader.h"
 
+#include "imaging/PictureBudget.h"
 #include "objects/ObjectFactory.h"
 #include "objects/PriCarendar.h"
 #include "objects/PriGroup.h"
@@ -93,54 +94,14 @@ private:
     int mFileKind;
 };
 
-// Gives every group of the page the entries that follow it, as many as its record
-// announced, depth first. Works with its own stack so that nesting depth costs no
-// recursion.
+// Gives every group of the page its members back; a count the records cannot fill is
+// damage at the group's record.
 void renestGroups(TPriData& page, qint64 pageOffset) {
-    std::vector<std::unique_ptr<TPriBase>> flat = std::move(page.Objects);
-    page.Objects.clear();
-    struct Open {
-        TPriGroup* group;
-        int wanted;
-        int index; // the group's place among the page's records, for the report
-    };
-    std::vector<Open> open;
-    size_t next = 0;
-    auto fail = [&](const QString& detail, int index) { throw ReadFailure{detail, pageOffset, index}; };
-    // Called right after the entry at next - 1 was placed.
-    auto openGroup = [&](TPriBase* object) {
-        auto* g = dynamic_cast<TPriGroup*>(object);
-        if (!g)
-            return;
-        const int index = static_cast<int>(next) - 1;
-        if (g->Count() < 0)
-            fail(QStringLiteral("group announces %1 members").arg(g->Count()), index);
-        if (open.size() >= static_cast<size_t>(TTemplateReader::kMaxGroupDepth))
-            fail(QStringLiteral("groups nested deeper than %1 levels").arg(TTemplateReader::kMaxGroupDepth), index);
-        open.push_back({g, g->Count(), index});
-    };
-    while (next < flat.size()) {
-        TPriBase* top = flat[next].get();
-        page.Objects.push_back(std::move(flat[next++]));
-        openGroup(top);
-        while (!open.empty()) {
-            const Open g = open.back();
-            if (static_cast<int>(g.group->GroupList().size()) == g.wanted) {
-                open.pop_back();
-                continue;
-            }
-            if (next >= flat.size())
-                fail(QStringLiteral("group announces %1 members but the page ends after %2")
-                         .arg(g.wanted)
-                         .arg(g.group->GroupList().size()),
-                     g.index);
-            TPriBase* member = flat[next].get();
-            g.group->AddMember(std::move(flat[next++]));
-            openGroup(member);
-        }
+    try {
+        page.RenestGroups(TTemplateReader::kMaxGroupDepth);
+    } catch (const TPriGroup::ERenestError& e) {
+        throw ReadFailure{e.Detail, pageOffset, e.Index};
     }
-    for (int i = 0; i < page.Count(); ++i)
-        page.At(i)->ListNum = i;
 }
 
 TTemplateResult failure(std::vector<int> messages, const QString& detail, qint64 offset, int page = -1,
@@ -169,6 +130,9 @@ TTemplateResult TTemplateReader::ReadFile(const QString& path, int contentKind, 
 TTemplateResult TTemplateReader::ReadBytes(QByteArrayView bytes, int contentKind, TTemplateDocument& document) {
     document = TTemplateDocument();
     TTemplateDocument doc;
+    // All pictures of the file, backgrounds included, share one allowance of pixels; a
+    // picture beyond it fails its object (or its page), and so the whole read.
+    const TPictureBudget::Scope pictures;
     TStreamReader r(bytes.data(), bytes.size());
     int pageIndex = -1;
     try {

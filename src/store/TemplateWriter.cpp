@@ -22,30 +22,7 @@ TTemplateResult failure(int message, const QString& detail, int page = -1, int o
 
 } // namespace
 
-std::vector<TPriBase*> TTemplateWriter::SaveList(const TPriData& page) {
-    std::vector<TPriBase*> list;
-    list.reserve(page.Objects.size());
-    // Depth first with an explicit stack of member lists still being walked.
-    struct Walk {
-        const std::vector<std::unique_ptr<TPriBase>>* objects;
-        size_t next;
-    };
-    std::vector<Walk> stack{{&page.Objects, 0}};
-    while (!stack.empty()) {
-        Walk& w = stack.back();
-        if (w.next >= w.objects->size()) {
-            stack.pop_back();
-            continue;
-        }
-        TPriBase* o = (*w.objects)[w.next++].get();
-        if (o->UndoCheck)
-            continue;
-        list.push_back(o);
-        if (const auto* g = dynamic_cast<const TPriGroup*>(o))
-            stack.push_back({&g->GroupList(), 0});
-    }
-    return list;
-}
+std::vector<TPriBase*> TTemplateWriter::SaveList(const TPriData& page) { return page.PrintList(); }
 
 bool TTemplateWriter::MakeThumbnail(const TPriData& page, const std::vector<TPriBase*>& list, QPoint pageSize,
                                     const TRect& margins, int screenInch, QByteArray& jpeg) {

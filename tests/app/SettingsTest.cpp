@@ -164,3 +164,37 @@ TEST(Settings, TheDialogAppliesOnOkAndCustomColoursTravel) {
 }
 
 } // namespace
+
+namespace {
+
+// The preferences are the window's: a template opened after they were changed shows the
+// same grid and margin frame and creates text with the same font, and the colours chosen
+// in one canvas's dialogs are offered in the next.
+TEST(Settings, EveryNewCanvasTakesTheWindowsPreferences) {
+    MessageCatcher messages;
+    QTemporaryDir dir;
+    const QString tda = dir.filePath(QStringLiteral("t.tda"));
+    TPrintMainForm window;
+    ASSERT_TRUE(window.FormCreate({}));
+    ASSERT_TRUE(window.Canvas()->SaveTemplate(tda, 0));
+    TPriPaint* first = window.Canvas();
+    first->BltGridCheck = true;
+    first->BltMarginCheck = false;
+    first->GridColor = 0x123456;
+    first->DefaultFont.setPointSize(18);
+    first->DefaultFontColor = 255;
+    QStringList colors = first->CustomColorList();
+    colors[5] = QStringLiteral("0A0B0C");
+    first->SetCustomColorList(colors);
+    ASSERT_TRUE(window.OpenTemplate(tda));
+    TPriPaint* second = window.Canvas();
+    ASSERT_NE(second, first);
+    EXPECT_TRUE(second->BltGridCheck);
+    EXPECT_FALSE(second->BltMarginCheck);
+    EXPECT_EQ(second->GridColor, 0x123456);
+    EXPECT_EQ(second->DefaultFont.pointSize(), 18);
+    EXPECT_EQ(second->DefaultFontColor, 255);
+    EXPECT_EQ(second->CustomColorList().value(5), QStringLiteral("0A0B0C"));
+}
+
+} // namespace

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using testing_support::MessageCatcher;
 using testing_support::ScriptedCompanions;
 
@@ -122,7 +124,7 @@ TEST(StartUp, NumberedTemplateCommandsAskTheHistoryDialog) {
 TEST(StartUp, MissingOrDamagedPicturePackStopsTheStart) {
     QTemporaryDir home;
     QDir(home.path()).mkpath(QStringLiteral("settings"));
-    qputenv("SORVELA_HOME", home.path().toLocal8Bit());
+    testing_support::ScopedEnv homeEnv("SORVELA_HOME", home.path().toLocal8Bit());
     {
         MessageCatcher messages;
         Start s({});
@@ -140,7 +142,6 @@ TEST(StartUp, MissingOrDamagedPicturePackStopsTheStart) {
         // No message table here either: message 15 reads as the default text.
         EXPECT_EQ(messages.shown, (QStringList{QStringLiteral("エラーが発生しました"), kMissingFiles}));
     }
-    qputenv("SORVELA_HOME", testing_support::exeDir().toLocal8Bit());
 }
 
 TEST(StartUp, OneFileThatCannotBeReadEndsWithMessage31) {
@@ -168,9 +169,8 @@ struct Home {
         for (const char* f : {"settings/outmessage.txt", "settings/stImage.ims"})
             QFile::copy(testing_support::exeDir() + QLatin1Char('/') + QString::fromLatin1(f),
                         dir.filePath(QString::fromLatin1(f)));
-        qputenv("SORVELA_HOME", dir.path().toLocal8Bit());
+        homeEnv.emplace("SORVELA_HOME", dir.path().toLocal8Bit());
     }
-    ~Home() { qputenv("SORVELA_HOME", testing_support::exeDir().toLocal8Bit()); }
     void put(const QString& name, const QByteArray& bytes) {
         QDir(dir.path()).mkpath(QFileInfo(dir.filePath(name)).path());
         QFile f(dir.filePath(name));
@@ -178,6 +178,7 @@ struct Home {
         f.write(bytes);
     }
     QTemporaryDir dir;
+    std::optional<testing_support::ScopedEnv> homeEnv;
 };
 
 TEST(StartUp, FieldAndRecordFilesComeFromTheProgramFolderOnly) {

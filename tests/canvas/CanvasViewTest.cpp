@@ -151,8 +151,9 @@ TEST(CanvasView, PrinterMarginsAreScaledToThePageAndTruncated) {
 }
 
 TEST(CanvasView, SelectingThePaperReadsTheMarginsAgain) {
-    if (!PrinterIsPdfStandIn())
-        GTEST_SKIP() << "a real printer is installed";
+    // The PDF stand-in's metrics are fixed; a printer installed on the machine must not
+    // switch this test off.
+    SelectPdfOutput(QString());
     const QPageLayout kept = CurrentPrinter().pageLayout();
     Doc d(SingleLabelPaper(2100, 2970));
     d.canvas->SelectPrinterPaper(2100, 2970, true);

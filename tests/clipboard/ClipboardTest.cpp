@@ -126,7 +126,7 @@ TEST(ClipboardPaste, OneObjectLandsWithItsTopLeftAtTheClick) {
     EXPECT_EQ(QPoint(original->Left, original->Top), QPoint(20, 30));
 
     // The paste is one undoable step; the clipboard still holds the block for another.
-    EXPECT_EQ(d.canvas->UndoKind(), 4);
+    EXPECT_EQ(d.canvas->UndoKind(), TUndoKind::Paste);
     d.canvas->Undo();
     EXPECT_TRUE(pasted->UndoCheck);
     EXPECT_TRUE(d.selection().empty());
@@ -262,7 +262,7 @@ TEST(ClipboardCut, RemovesUnlockedObjectsUndoablyAndFreesThemOnTheNextStep) {
     d.canvas->SelectAll();
     ASSERT_EQ(d.selection(), (Sel{a, locked, b}));
     ASSERT_TRUE(d.canvas->Cut());
-    EXPECT_EQ(d.canvas->UndoKind(), 3);
+    EXPECT_EQ(d.canvas->UndoKind(), TUndoKind::Cut);
     EXPECT_TRUE(a->UndoCheck);
     EXPECT_TRUE(b->UndoCheck);
     EXPECT_FALSE(locked->UndoCheck); // copied, but it stays where it is

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 // The canvas driven as a user drives it: synthesised mouse events sent to the real widget
 // in its scroll box, real shapes and lines on a real page.
 
@@ -196,7 +198,7 @@ TEST(MouseMove, MovesTheSelectionAndUndoesIt) {
         EXPECT_EQ(b->BoundsRect(), (TRect{120, 55, 150, 85}));
         EXPECT_EQ(locked->BoundsRect(), (TRect{160, 40, 190, 70}));
         EXPECT_NE(a->MmLeft, mmLeft);
-        EXPECT_EQ(d.canvas->UndoKind(), 6);
+        EXPECT_EQ(d.canvas->UndoKind(), TUndoKind::Move);
         EXPECT_EQ(d.canvas->SelectCheck, mnSearchOn);
         d.canvas->Undo();
         EXPECT_EQ(d.canvas->CurrentPage()->At(0)->BoundsRect(), (TRect{40, 40, 70, 70}));
@@ -210,7 +212,7 @@ TEST(MouseMove, StandingStillStillRecordsAStep) {
     d.canvas->CommitUndo();
     d.click({50, 50});
     EXPECT_EQ(a->BoundsRect(), (TRect{40, 40, 70, 70}));
-    EXPECT_EQ(d.canvas->UndoKind(), 6);
+    EXPECT_EQ(d.canvas->UndoKind(), TUndoKind::Move);
     EXPECT_TRUE(d.canvas->CanUndo());
 }
 
@@ -243,7 +245,7 @@ TEST(MouseSize, HandlesResizeAndUndo) {
         EXPECT_EQ(a->BoundsRect(), (TRect{40, 40, 100, 80}));
         d.drag(corner, corner + d.view({20, 10}));
         EXPECT_EQ(a->BoundsRect(), (TRect{40, 40, 120, 90}));
-        EXPECT_EQ(d.canvas->UndoKind(), 7);
+        EXPECT_EQ(d.canvas->UndoKind(), TUndoKind::Resize);
         EXPECT_EQ(d.canvas->ObjectMode(), omNone);
         EXPECT_EQ(d.canvas->HandleIndex, -100);
         d.canvas->Undo();
@@ -289,7 +291,7 @@ TEST(MouseLine, DraggingTheStartPastTheEndTurnsTheLineAround) {
     EXPECT_EQ(line->StartPoint, QPoint(200, 100));
     EXPECT_EQ(line->EndPoint, QPoint(300, 100));
     EXPECT_EQ(line->BoundsRect(), (TRect{200, 100, 300, 100}));
-    EXPECT_EQ(d.canvas->UndoKind(), 7);
+    EXPECT_EQ(d.canvas->UndoKind(), TUndoKind::Resize);
     EXPECT_EQ(d.canvas->ObjectMode(), omNone);
 
     // Handle 1 (odd) grabs EndPoint, the point at 300, by its new meaning.
@@ -371,7 +373,7 @@ TEST(MouseCreate, ShapeToolsCreateInTheDraggedRectangle) {
         EXPECT_EQ(s->Brush, (TPriBrush{0, bsClear}));
         EXPECT_GT(s->MmWidth, 0);
         EXPECT_EQ(d.selection(), Sel{s});
-        EXPECT_EQ(d.canvas->UndoKind(), 8);
+        EXPECT_EQ(d.canvas->UndoKind(), TUndoKind::Add);
         EXPECT_EQ(d.canvas->ObjectMode(), omNone);
         EXPECT_EQ(d.canvas->SelectCheck, mnSearchOn);
         EXPECT_EQ(d.toolResets, 1);
@@ -453,7 +455,7 @@ TEST(MouseCreate, TextComesFromTheStringDialog) {
     EXPECT_EQ(label->Color, 0xFFFFFF);
     EXPECT_EQ(label->SameFSize, 10);
     EXPECT_EQ(label->FontName, QStringLiteral("ＭＳ Ｐゴシック"));
-    EXPECT_EQ(d.canvas->UndoKind(), 8);
+    EXPECT_EQ(d.canvas->UndoKind(), TUndoKind::Add);
     EXPECT_EQ(script.calls(), QStringList{QStringLiteral("StringEditDlg|text=|size=30720")});
 }
 
@@ -461,10 +463,11 @@ TEST(MouseCreate, CancellingTheDialogLeavesPageAndUndoAsTheyWere) {
     for (const char* answer : {static_cast<const char*>("StringEditDlg|0"), static_cast<const char*>(nullptr)}) {
         // A cancel, and a library that is not there at all.
         std::unique_ptr<ScriptedCompanions> script;
+        std::optional<testing_support::ScopedEnv> nowhere;
         if (answer)
             script = std::make_unique<ScriptedCompanions>(QStringList{QString::fromUtf8(answer)});
         else
-            qputenv("SORVELA_COMPANION_DIR", QByteArrayLiteral("/nonexistent"));
+            nowhere.emplace("SORVELA_COMPANION_DIR", QByteArrayLiteral("/nonexistent"));
         Desk d;
         auto* a = d.add({40, 40, 30, 30});
         d.drag({50, 50}, {60, 50}); // a pending move
@@ -472,14 +475,12 @@ TEST(MouseCreate, CancellingTheDialogLeavesPageAndUndoAsTheyWere) {
         d.canvas->SetObjectMode(omLabel);
         d.drag({100, 100}, {200, 150});
         EXPECT_EQ(d.canvas->CurrentPage()->Count(), 1);
-        EXPECT_EQ(d.canvas->UndoKind(), 6);
+        EXPECT_EQ(d.canvas->UndoKind(), TUndoKind::Move);
         EXPECT_EQ(d.canvas->ObjectMode(), omNone);
         EXPECT_EQ(d.toolResets, 1);
         d.canvas->Undo();
         EXPECT_EQ(d.canvas->CurrentPage()->At(0)->BoundsRect(), (TRect{40, 40, 70, 70}));
         (void)a;
-        if (!answer)
-            qunsetenv("SORVELA_COMPANION_DIR");
     }
 }
 
@@ -533,7 +534,7 @@ TEST(MouseCreate, QRCodeTakesTheDialogsSettings) {
     EXPECT_EQ(qr->Mode, smText);
     EXPECT_EQ(qr->ErrorMode, 3);
     EXPECT_FALSE(qr->SymbolBmp.isNull());
-    EXPECT_EQ(d.canvas->UndoKind(), 8);
+    EXPECT_EQ(d.canvas->UndoKind(), TUndoKind::Add);
 }
 
 TEST(MouseCreate, ToolsWithoutTheirDialogsYetCreateNothing) {
@@ -578,7 +579,7 @@ TEST(ObjectCommands, DeleteHidesTheUnlockedSelectionAndUndoBringsItBack) {
     EXPECT_TRUE(a->UndoCheck);
     EXPECT_FALSE(locked->UndoCheck);
     EXPECT_TRUE(d.selection().empty());
-    EXPECT_EQ(d.canvas->UndoKind(), 1);
+    EXPECT_EQ(d.canvas->UndoKind(), TUndoKind::Delete);
     // A deleted object is neither found by a click nor by select all.
     d.click({80, 80});
     EXPECT_TRUE(d.selection().empty());
@@ -646,7 +647,7 @@ TEST(ObjectCommands, MenusFollowTheKindAndTheirCommandsAct) {
     print->trigger();
     EXPECT_FALSE(label->PrintCheck);
     EXPECT_FALSE(shape->PrintCheck);
-    EXPECT_EQ(d.canvas->UndoKind(), 9);
+    EXPECT_EQ(d.canvas->UndoKind(), TUndoKind::Property);
 
     // Lock from the arrangement submenu, unlock from the locked object's own menu, each
     // one step of undo.
@@ -721,7 +722,7 @@ TEST(Arrangement, RestackingMovesEachSelectedObjectInTurnAndUndoesExactly) {
         EXPECT_EQ(stack(d), c.after) << c.name;
         // A step of its own is begun even when nothing could move: what came before is
         // committed.
-        EXPECT_EQ(d.canvas->UndoKind(), 5) << c.name;
+        EXPECT_EQ(d.canvas->UndoKind(), TUndoKind::ZOrder) << c.name;
         const bool moved = c.after != V{10, 20, 30, 40, 50};
         EXPECT_EQ(d.canvas->CanUndo(), moved) << c.name;
         if (!moved)
@@ -902,7 +903,7 @@ TEST(ObjectCommands, AnExampleSentenceReplacesTheLabelsText) {
         EXPECT_TRUE(script.calls().first().contains(QStringLiteral("StrList/StrList.tsp")));
         auto* now = static_cast<TPriLabel*>(d.canvas->CurrentPage()->At(0));
         EXPECT_EQ(now->DataString(), chosen ? QStringLiteral("暑中お見舞い申し上げます") : QStringLiteral("春"));
-        EXPECT_EQ(d.canvas->UndoKind() == 9, chosen) << "one undoable step when a sentence was chosen";
+        EXPECT_EQ(d.canvas->UndoKind() == TUndoKind::Property, chosen) << "one undoable step when a sentence was chosen";
     }
     // The list the program ships: code page 932, a category and a sentence a line.
     QFile list(testing_support::exeDir() + QStringLiteral("/StrList/StrList.tsp"));

@@ -158,7 +158,7 @@ TEST(DrawingStyle, EachModeChangesItsPartOfEverySelectedFigureLockedOnesTooAsOne
         EXPECT_EQ(lookOf(locked), c.locked);
         EXPECT_EQ(lookOf(line), c.line);
         EXPECT_TRUE(locked->LockCheck);
-        EXPECT_EQ(d.canvas->UndoKind(), 9);
+        EXPECT_EQ(d.canvas->UndoKind(), TUndoKind::Property);
 
         d.canvas->Undo();
         for (int i = 0; i < 3; ++i)
@@ -234,7 +234,7 @@ TEST(FontEdit, EveryUnlockedTextObjectTakesTheFontAndTheCurrentOnesSettingsAsOne
     EXPECT_NE(label->Glyphs.at(1).X, glyphX) << "laid out again at the new size";
     EXPECT_EQ(locked->SameFSize, 12);
     EXPECT_EQ(locked->FontName, QStringLiteral("ＭＳ ゴシック"));
-    EXPECT_EQ(d.canvas->UndoKind(), 9);
+    EXPECT_EQ(d.canvas->UndoKind(), TUndoKind::Property);
 
     d.canvas->Undo();
     for (int i : {0, 1}) {

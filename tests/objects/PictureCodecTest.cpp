@@ -2,13 +2,21 @@
 // forged pictures are refused.
 #include "imaging/GifCodec.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/PictureBudget.h"
 #include "objects/PriImage.h"
+#include "store/TemplateReader.h"
+#include "support/TestSupport.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QSet>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <cstring>
 
@@ -148,6 +156,108 @@ TEST(PictureCodecs, EveryTypeRoundTripsThroughTheImageObject) {
     QByteArray out;
     EXPECT_FALSE(TPriImage::EncodePicture(static_cast<TImageType>(4), picture, out));
     EXPECT_TRUE(out.isEmpty());
+}
+
+// A flat picture compresses best; the scan bound must still let every honest encoding of
+// one through: grey, colour with 4:2:0 chroma, and progressive.
+TEST(JpegCodec, HonestFlatPicturesOfManyPixelsDecode) {
+    QImage grey(2048, 2048, QImage::Format_Grayscale8);
+    grey.fill(200);
+    QImage colour(2048, 2048, QImage::Format_RGB32);
+    colour.fill(qRgb(30, 90, 200));
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(colour));
+    }
+    ASSERT_EQ(progressive.mid(progressive.indexOf("\xFF\xC2"), 2), QByteArray("\xFF\xC2")); // SOF2
+    for (const QByteArray& jpeg : {TJpegCodec::Encode(grey), TJpegCodec::Encode(colour), progressive}) {
+        QString why;
+        const QImage back = TJpegCodec::Decode(jpeg, &why);
+        EXPECT_EQ(back.size(), QSize(2048, 2048)) << why.toStdString() << " from " << jpeg.size() << " bytes";
+    }
+}
+
+// A comment segment of 64 KB made the old per-byte rule let a forged size through; only the
+// scan data counts now. A scan that breaks off at a marker is damage, not grey pixels.
+TEST(JpegCodec, RefusesSizesItsScanCannotCarryAndScansThatBreakOff) {
+    QImage small(64, 64, QImage::Format_RGB32);
+    small.fill(qRgb(10, 20, 30));
+    QByteArray jpeg = TJpegCodec::Encode(small);
+    const QByteArray comment = QByteArray("\xFF\xFE\xFF\xFF", 4) + QByteArray(65533, '\0');
+    jpeg.insert(2, comment);
+    const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+    ASSERT_GT(sof, 0);
+    const uchar side[2] = {0x10, 0x00}; // 4096
+    std::memcpy(jpeg.data() + sof + 5, side, 2);
+    std::memcpy(jpeg.data() + sof + 7, side, 2);
+    ASSERT_LE(4096LL * 4096, TJpegCodec::MaxPixelsFor(jpeg.size()));
+    QString why;
+    EXPECT_TRUE(TJpegCodec::Decode(jpeg, &why).isNull());
+    EXPECT_TRUE(why.contains(QStringLiteral("scan data"))) << why.toStdString();
+
+    const QByteArray whole = TJpegCodec::Encode(gradient(256, 256));
+    const qsizetype sos = whole.indexOf("\xFF\xDA");
+    ASSERT_GT(sos, 0);
+    const QByteArray brokenOff = whole.left(sos + (whole.size() - sos) / 2) + QByteArray("\xFF\xD9", 2);
+    EXPECT_TRUE(TJpegCodec::Decode(brokenOff, &why).isNull());
+    EXPECT_FALSE(why.isEmpty());
+}
+
+// The reproducer: a template whose JPEG claims 16,384 x 16,384 pixels behind a 64 KB
+// comment and ends its scan after a few bytes. It is refused with message 31, and reading
+// it reserves no pixel memory worth measuring.
+TEST(JpegCodec, TheTemplateWithAForgedJpegIsRefusedWithoutFillingMemory) {
+    QFile f(testing_support::fixture("image/jpeg-claims-16384x16384.tda"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    TTemplateDocument doc;
+    const TTemplateResult r = TTemplateReader::ReadBytes(bytes, 0, doc);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Messages, std::vector<int>{31});
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KiB";
+}
+
+// Restores the program's picture limit when a test has changed it.
+struct LimitGuard {
+    explicit LimitGuard(qint64 pixels) { TPictureBudget::SetDocumentLimit(pixels); }
+    ~LimitGuard() { TPictureBudget::SetDocumentLimit(0); }
+};
+
+// Every decoder takes its picture from the allowance: inside one scope two pictures of
+// 6,400 pixels do not fit a limit of 10,000, the second refused with the limit as reason;
+// outside a scope each is weighed alone.
+TEST(PictureCodecs, EveryTypeTakesFromTheOneAllowance) {
+    const LimitGuard limit(10'000);
+    EXPECT_EQ(TPictureBudget::DocumentLimit(), 10'000);
+    const QImage picture = fewColours().scaled(80, 80);
+    for (TImageType type : {imBmp, imJpg, imGif, imPng}) {
+        QByteArray bytes;
+        ASSERT_TRUE(TPriImage::EncodePicture(type, picture, bytes)) << int(type);
+        {
+            const TPictureBudget::Scope document;
+            EXPECT_FALSE(TPriImage::DecodePicture(type, bytes).isNull()) << int(type);
+            EXPECT_EQ(document.Used(), 6400);
+            QString why;
+            EXPECT_TRUE(TPriImage::DecodePicture(type, bytes, &why).isNull()) << int(type);
+            EXPECT_TRUE(why.contains(QStringLiteral("limit"))) << why.toStdString();
+            EXPECT_EQ(document.Used(), 6400);
+        }
+        EXPECT_FALSE(TPriImage::DecodePicture(type, bytes).isNull()) << int(type);
+        EXPECT_FALSE(TPriImage::DecodePicture(type, bytes).isNull()) << int(type);
+        {
+            const TPictureBudget::Scope withPictures(5'000); // a document already holding some
+            EXPECT_TRUE(TPriImage::DecodePicture(type, bytes).isNull()) << int(type);
+        }
+    }
+    TPictureBudget::SetDocumentLimit(0);
+    EXPECT_EQ(TPictureBudget::DocumentLimit(), TPictureBudget::kDefaultDocumentPixels);
 }
 
 } // namespace

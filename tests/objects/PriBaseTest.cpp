@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 namespace {
 
 // The base is abstract only by convention; a bare subclass gives us its behaviour.
@@ -187,6 +190,76 @@ TEST(PriBase, PrintAndAreaRectangles) {
     o.SetBounds(10, 20, 30, 40);
     o.CalcAreaRect({200, 100}, {100, 100}, {10, 0, 0, 50}, {600, 600}, r);
     EXPECT_EQ(r, QRect(0, 40, 67, 80));
+}
+
+} // namespace
+
+namespace {
+
+// Beyond the int range the conversions give its nearest end, and NaN gives 0; inside it
+// they round as before.
+TEST(PriBase, ConversionsSaturateInsteadOfOverflowing) {
+    struct Case {
+        double v;
+        int rnd;
+        int trunc;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {2.5, 2, 2},
+        {-3.5, -4, -3},
+        {2147483646.6, 2147483647, 2147483646},
+        {2147483647.0, 2147483647, 2147483647},
+        {2147483648.0, 2147483647, 2147483647},
+        {-2147483648.0, INT_MIN, INT_MIN},
+        {-2147483649.7, INT_MIN, INT_MIN},
+        {1e300, INT_MAX, INT_MAX},
+        {-1e300, INT_MIN, INT_MIN},
+        {inf, INT_MAX, INT_MAX},
+        {-inf, INT_MIN, INT_MIN},
+        {nan, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Rnd(c.v), c.rnd) << c.v;
+        EXPECT_EQ(Trunc(c.v), c.trunc) << c.v;
+    }
+}
+
+// Geometry read from a record is kept within 100 m of the origin: damaged values are
+// brought to the nearest end, and every value a real sheet uses comes through as stored.
+TEST(PriBase, RecordGeometryIsKeptWithinRange) {
+    struct Case {
+        std::int32_t stored;
+        int read;
+    };
+    const Case cases[] = {{0, 0},
+                          {-16777016, -kMaxMmGeometry},
+                          {kMaxMmGeometry, kMaxMmGeometry},
+                          {kMaxMmGeometry + 1, kMaxMmGeometry},
+                          {-kMaxMmGeometry, -kMaxMmGeometry},
+                          {INT_MIN, -kMaxMmGeometry},
+                          {INT_MAX, kMaxMmGeometry},
+                          {29700, 29700},
+                          {-500, -500}};
+    for (const Case& c : cases) {
+        QByteArray bytes;
+        TStreamWriter w(bytes);
+        for (int i = 0; i < 4; ++i)
+            w.writeInt32(c.stored);
+        for (int i = 0; i < 3; ++i)
+            w.writeFlag32(true);
+        Plain o;
+        TStreamReader r(bytes);
+        ASSERT_TRUE(o.LoadFromStream(r, 11));
+        EXPECT_EQ(o.GetMmOrigin(), QPoint(c.read, c.read)) << c.stored;
+        EXPECT_EQ(o.GetMmExtent(), QPoint(c.read, c.read)) << c.stored;
+        // The largest geometry still converts and adds up at a high printer resolution.
+        o.MmToScreen(QPoint(1000, 1000), 96);
+        QRect device;
+        o.CalcPrintRect(true, QPoint(4800, 4800), 0, 0, device);
+        EXPECT_EQ(device.width(), Rnd(c.read / 254.0 * 4800)) << c.stored;
+    }
 }
 
 } // namespace

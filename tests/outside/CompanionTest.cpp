@@ -14,12 +14,13 @@ namespace {
 
 TEST(Companion, MissingLibraryOrExportIsACancel) {
     QTemporaryDir empty;
-    qputenv("SORVELA_COMPANION_DIR", empty.path().toLocal8Bit());
-    // The real libraries beside the executable are not where the tests run from.
-    EXPECT_TRUE(TCompanionLibrary::locate("NoSuchDialogs").isEmpty());
-    auto r = CallCompanion<StringEditDlgFn>("NoSuchDialogs", "StringEditDlg", "", nullptr, 0);
-    EXPECT_FALSE(r.has_value());
-    qunsetenv("SORVELA_COMPANION_DIR");
+    {
+        testing_support::ScopedEnv nowhere("SORVELA_COMPANION_DIR", empty.path().toLocal8Bit());
+        // The real libraries beside the executable are not where the tests run from.
+        EXPECT_TRUE(TCompanionLibrary::locate("NoSuchDialogs").isEmpty());
+        auto r = CallCompanion<StringEditDlgFn>("NoSuchDialogs", "StringEditDlg", "", nullptr, 0);
+        EXPECT_FALSE(r.has_value());
+    }
 
     ScriptedCompanions scripted({});
     TCompanionLibrary lib(companion_names::PriStrDlg);
@@ -98,13 +99,12 @@ TEST(Companion, RealLibrariesExportEveryDialog) {
         {"printUtils", {"PaperNewSettingDlg", "PrintPreviewDlg"}},
         {"FrmDlg", {"EditDlg", "SetTemplateNumDlg", "RecordSettingDlg"}},
     };
-    qputenv("SORVELA_COMPANION_DIR", testing_support::exeDir().toLocal8Bit());
+    testing_support::ScopedEnv beside("SORVELA_COMPANION_DIR", testing_support::exeDir().toLocal8Bit());
     for (const Lib& l : libs) {
         TCompanionLibrary lib(l.name);
         for (const char* e : l.exports)
             EXPECT_NE(lib.resolve(e), nullptr) << l.name << " " << e;
     }
-    qunsetenv("SORVELA_COMPANION_DIR");
 }
 
 } // namespace

@@ -106,8 +106,8 @@ TEST(PrinterUtils, FindPaperTakesTheFirstSizeWithinATenthOfAMillimetre) {
 class PdfStandIn : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!PrinterIsPdfStandIn())
-            GTEST_SKIP() << "a real printer is installed";
+        // Whatever printers the machine has, these tests are about the stand-in.
+        SelectPdfOutput(QString());
         mKept = CurrentPrinter().pageLayout();
     }
     void TearDown() override {

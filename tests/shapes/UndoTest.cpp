@@ -1,6 +1,15 @@
 #include "CanvasFixture.h"
 
+#include "canvas/commands/ArrangeCommands.h"
+#include "canvas/commands/GestureCommands.h"
+#include "canvas/commands/PropertyCommands.h"
+#include "canvas/commands/UndoStep.h"
+#include "store/ClipboardBlock.h"
 #include "support/TestSupport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 
 #include <QTemporaryDir>
 
@@ -13,8 +22,8 @@ using namespace shapes_test;
 namespace {
 
 // A page of four objects: A a rectangle, B a line, C a group (a shape, a line and a group
-// holding an ellipse), D a rounded rectangle. The edits below make their undo records
-// exactly as the editing commands do, in the order every undoable edit follows.
+// holding an ellipse), D a rounded rectangle, edited through the canvas's own commands
+// and the commands the mouse gestures end in.
 class UndoPage : public CanvasFixture {
 public:
     UndoPage() {
@@ -34,161 +43,48 @@ public:
 
     TPriBase *A, *B, *C, *D;
 
+    TPriDocument& doc() { return canvas.Document(); }
+
     void select(std::initializer_list<TPriBase*> objects) {
         canvas.ClearSelection();
         for (TPriBase* o : objects)
             canvas.SelectObject(o);
     }
 
-    // Kind 1 (delete) and 3 (cut: snapshots of kind 1).
-    void deleteSelection(std::uint8_t kind = 1) {
-        canvas.CommitUndo();
-        for (TPriBase* o : canvas.Selection()) {
-            if (o->LockCheck)
-                continue;
-            o->UndoCheck = true;
-            canvas.TakeSnapshot(1, o);
-        }
-        canvas.ClearSelection();
-        canvas.SetUndoKind(kind);
-    }
+    // The mouse's move: the selection by `delta`.
+    void move(QPoint delta) { cmd::MoveObjects(doc(), canvas.Selection(), delta); }
 
-    // Kinds 4 (paste) and 8 (add): complete objects put on top.
-    void addObjects(std::uint8_t kind, std::vector<std::unique_ptr<TPriBase>> objects) {
-        canvas.CommitUndo();
-        canvas.ClearSelection();
-        for (auto& o : objects) {
-            prepare(*o);
-            o->ListNum = page().Count();
-            canvas.TakeSnapshot(kind, o.get());
-            TPriBase* raw = page().Append(std::move(o));
-            canvas.SelectObject(raw);
-        }
-        canvas.SetUndoKind(kind);
-    }
-
-    // Kind 5: each selected object in turn to the front (or the back), found again by undo
-    // through the Tag it is given.
-    void restack(bool toFront) {
-        canvas.CommitUndo();
-        int tag = 1000;
-        for (TPriBase* o : canvas.Selection()) {
-            const int i = page().IndexOf(o);
-            o->Tag = ++tag;
-            canvas.TakeSnapshot(5, o);
-            auto moving = page().Take(i);
-            page().Objects.insert(toFront ? page().Objects.end() : page().Objects.begin(), std::move(moving));
-        }
-        canvas.NumberObjects();
-        canvas.SetUndoKind(5);
-    }
-
-    // Kind 6: the selection moved by `delta`.
-    void move(QPoint delta) {
-        canvas.CommitUndo();
-        for (TPriBase* o : canvas.Selection()) {
-            canvas.TakeSnapshot(6, o);
-            o->MoveBy(delta);
-            o->ScreenToMm(canvas.PageSize(), 96);
-        }
-        canvas.SetUndoKind(6);
-    }
-
-    // Kind 7 by a handle of every selected object that is not a line (zoom 1).
+    // The mouse's resize by a handle of every selected object that is not a line (zoom 1):
+    // the drag frames as a handle drag leaves them, then the command.
     void resize(int handle, QPoint delta) {
-        canvas.CommitUndo();
         const QPoint size = canvas.PageSize();
         for (TPriBase* o : canvas.Selection()) {
             o->BeginDrag(size, size);
             o->DragSize(nullptr, delta, {}, handle, size, size);
-            canvas.TakeSnapshot(7, o);
-            o->ApplyDrag(size, size);
-            o->ScreenToMm(size, 96);
         }
-        canvas.SetUndoKind(7);
+        cmd::ResizeObjects(doc(), canvas.Selection(), size);
     }
 
-    // Kind 7 by a line's end.
+    // The mouse's drag of a line's end.
     void dragEnd(TPriLine* l, int handle, QPoint delta) {
-        canvas.CommitUndo();
-        canvas.TakeSnapshot(7, l);
-        l->MoveEnd(handle, delta);
-        l->ScreenToMm(canvas.PageSize(), 96);
-        canvas.SetUndoKind(7);
+        cmd::MoveLineEnds(doc(), {l}, handle, [delta](const TPriLine&) { return delta; });
     }
 
-    // Kind 9 (full copies): `change` applied to each selected object.
-    void changeProperties(const std::function<void(TPriBase*)>& change) {
-        canvas.CommitUndo();
-        for (TPriBase* o : canvas.Selection()) {
-            canvas.TakeSnapshot(9, o);
-            change(o);
-        }
-        canvas.SetUndoKind(9);
+    // The clipboard holding `objects` as another copy left them.
+    static void putOnClipboard(std::vector<std::unique_ptr<TPriBase>> objects) {
+        std::vector<TPriBase*> raw;
+        for (auto& o : objects)
+            raw.push_back(o.get());
+        QByteArray block;
+        ASSERT_TRUE(TClipboardBlock::Write(raw, block));
+        auto* data = new QMimeData;
+        data->setData(TPriPaint::ClipboardFormat(), block);
+        QGuiApplication::clipboard()->setMimeData(data);
     }
 
-    // Kind 10 as a table line drag records it: a snapshot of kind 7, the step of kind 10.
-    void tableLineDrag(TPriBase* o) {
-        canvas.CommitUndo();
-        canvas.TakeSnapshot(7, o);
-        o->SetBounds(o->Left, o->Top, o->Width + 30, o->Height);
-        o->ScreenToMm(canvas.PageSize(), 96);
-        canvas.SetUndoKind(10);
-    }
-
-    // Kind 11: the selection becomes one group on top; each member's snapshot keeps its
-    // former index. The pending step is committed before the page changes.
     TPriGroup* group() {
-        canvas.CommitUndo();
-        std::vector<TPriBase*> chosen = canvas.Selection();
-        int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
-        for (TPriBase* o : chosen) {
-            l = std::min(l, o->Left);
-            t = std::min(t, o->Top);
-            r = std::max(r, o->Left + o->Width);
-            b = std::max(b, o->Top + o->Height);
-        }
-        canvas.ClearSelection();
-        std::vector<std::unique_ptr<TPriBase>> taken;
-        for (TPriBase* o : chosen)
-            taken.push_back(page().Take(page().IndexOf(o)));
-        canvas.NumberObjects();
-        canvas.SetUndoKind(11);
-        auto g = std::make_unique<TPriGroup>();
-        for (auto& o : taken) {
-            canvas.TakeSnapshot(11, o.get());
-            g->AddMember(std::move(o));
-        }
-        g->SetBounds(l, t, r - l, b - t);
-        g->BackImage = &canvas.DisplayBitmap();
-        g->ScreenToMm(canvas.PageSize(), 96);
-        g->ListNum = page().Count();
-        TPriGroup* raw = g.get();
-        page().Append(std::move(g));
-        canvas.SelectObject(raw);
-        return raw;
-    }
-
-    // Kind 12: the members move into the page right above the group, which stays hidden
-    // (and, as the command leaves it, may stay in the selection).
-    void ungroup(TPriGroup* g, bool keepSelection = false) {
-        const int at = g->ListNum;
-        canvas.CommitUndo();
-        canvas.SetUndoKind(12);
-        canvas.TakeSnapshot(12, g);
-        if (!keepSelection)
-            canvas.ClearSelection();
-        std::vector<std::unique_ptr<TPriBase>> members = g->ClearMembers();
-        for (size_t i = 0; i < members.size(); ++i) {
-            TPriBase* m = members[i].get();
-            m->ListNum = at + static_cast<int>(i) + 1;
-            canvas.TakeSnapshot(12, m);
-            page().Objects.insert(page().Objects.begin() + m->ListNum, std::move(members[i]));
-            canvas.SelectObject(m);
-            m->ListNum = -1;
-        }
-        g->UndoCheck = true;
-        canvas.NumberObjects();
+        canvas.GroupSelection();
+        return static_cast<TPriGroup*>(page().At(page().Count() - 1));
     }
 
     // What the user sees: the visible objects back to front.
@@ -213,7 +109,7 @@ public:
 
 struct StepCase {
     const char* name;
-    std::uint8_t kind;
+    TUndoKind kind;
     std::function<void(UndoPage&)> edit;
     int freedWhenStanding; // objects the commit frees from the page when the step stands
     int freedWhenUndone;   // ... and when it was reverted
@@ -231,84 +127,95 @@ std::vector<std::unique_ptr<TPriBase>> pasted() {
 }
 
 const StepCase kSteps[] = {
-    {"1 delete a shape and a group", 1,
+    {"1 delete a shape and a group", TUndoKind::Delete,
      [](UndoPage& p) {
          p.select({p.C, p.A});
-         p.deleteSelection();
+         p.canvas.DeleteSelection();
      },
      2, 0},
-    {"3 cut a line", 3,
+    {"3 cut a line", TUndoKind::Cut,
      [](UndoPage& p) {
          p.select({p.B});
-         p.deleteSelection(3);
+         ASSERT_TRUE(p.canvas.Cut());
      },
      1, 0},
-    {"4 paste a group and a shape", 4, [](UndoPage& p) { p.addObjects(4, pasted()); }, 0, 2},
-    {"5 bring two to the front", 5,
+    {"4 paste a group and a shape", TUndoKind::Paste,
+     [](UndoPage& p) {
+         UndoPage::putOnClipboard(pasted());
+         ASSERT_TRUE(p.canvas.Paste());
+     },
+     0, 2},
+    {"5 bring two to the front", TUndoKind::ZOrder,
      [](UndoPage& p) {
          p.select({p.A, p.B});
-         p.restack(true);
+         p.canvas.BringToFront();
      },
      0, 0},
-    {"5 send two to the back", 5,
+    {"5 send two to the back", TUndoKind::ZOrder,
      [](UndoPage& p) {
          p.select({p.D, p.C});
-         p.restack(false);
+         p.canvas.SendToBack();
      },
      0, 0},
-    {"6 move a group with a nested group, and a line", 6,
+    {"6 move a group with a nested group, and a line", TUndoKind::Move,
      [](UndoPage& p) {
          p.select({p.C, p.B});
          p.move({15, 10});
      },
      0, 0},
-    {"7 resize a group and a shape by the right handle", 7,
+    {"7 resize a group and a shape by the right handle", TUndoKind::Resize,
      [](UndoPage& p) {
          p.select({p.C, p.D});
          p.resize(4, {40, 0});
      },
      0, 0},
-    {"7 drag a line's start", 7, [](UndoPage& p) { p.dragEnd(static_cast<TPriLine*>(p.B), 0, {-10, 25}); }, 0, 0},
-    {"8 add a line", 8,
+    {"7 drag a line's start", TUndoKind::Resize,
+     [](UndoPage& p) { p.dragEnd(static_cast<TPriLine*>(p.B), 0, {-10, 25}); }, 0, 0},
+    {"8 add a line", TUndoKind::Add,
+     [](UndoPage& p) { ASSERT_TRUE(p.canvas.AddLine({100, 380, 300, 400}, {100, 400}, {300, 380})); }, 0, 1},
+    {"9 pen, brush and corner from the dialog", TUndoKind::Property,
      [](UndoPage& p) {
-         std::vector<std::unique_ptr<TPriBase>> v;
-         v.push_back(line({100, 400}, {300, 380}, 3));
-         p.addObjects(8, std::move(v));
-     },
-     0, 1},
-    {"9 pen, brush, corner and lock", 9,
-     [](UndoPage& p) {
+         testing_support::ScriptedCompanions script({QStringLiteral(
+             "PenBrushSetDlg|1|penstyle=2|penwidth=4|pencolor=255|brushstyle=2|brushcolor=65280|corner=24")});
          p.select({p.D, p.B, p.C});
-         p.changeProperties([](TPriBase* o) {
-             if (auto* s = dynamic_cast<TPriShape*>(o)) {
-                 s->Pen = TPriPen{0x0000FF, psDash, 4};
-                 s->SetSamePSize(4);
-                 s->Brush = TPriBrush{0x00FF00, bsSolid};
-                 s->RoundNum = 24;
-             } else if (auto* l = dynamic_cast<TPriLine*>(o)) {
-                 l->Pen.Color = 0xFF0000;
-                 l->Pen.Style = psDot;
-                 l->SetSamePSize(5);
-             }
-             o->LockCheck = true;
-             o->PrintCheck = false;
-         });
+         p.canvas.EditPenBrush(p.D, 0);
      },
      0, 0},
-    {"10 table line drag", 10, [](UndoPage& p) { p.tableLineDrag(p.D); }, 0, 0},
-    {"11 group two chosen top first", 11,
+    {"9 lock", TUndoKind::Property,
+     [](UndoPage& p) {
+         p.select({p.D, p.B, p.C});
+         p.canvas.SetLock(true);
+     },
+     0, 0},
+    {"9 print flag", TUndoKind::Property,
+     [](UndoPage& p) {
+         p.select({p.A, p.C});
+         cmd::TogglePrint(p.doc(), p.A);
+     },
+     0, 0},
+    // A table line drag's end records a geometry copy under a kind of its own; the drag
+    // itself is the table's, so the step is made here as that command makes it.
+    {"10 table line drag", TUndoKind::TurnOrTable,
+     [](UndoPage& p) {
+         TUndoStep step(p.doc(), TUndoKind::TurnOrTable);
+         step.Snapshot(p.D, TUndoKind::Resize);
+         p.D->SetBounds(p.D->Left, p.D->Top, p.D->Width + 30, p.D->Height);
+         p.D->ScreenToMm(p.canvas.PageSize(), 96);
+     },
+     0, 0},
+    {"11 group two chosen top first", TUndoKind::Group,
      [](UndoPage& p) {
          p.select({p.D, p.A});
          p.group();
      },
      0, 1},
-    {"11 group three", 11,
+    {"11 group three", TUndoKind::Group,
      [](UndoPage& p) {
          p.select({p.A, p.B, p.D});
          p.group();
      },
      0, 1},
-    {"12 ungroup", 12, [](UndoPage& p) { p.ungroup(static_cast<TPriGroup*>(p.C)); }, 1, 0},
+    {"12 ungroup", TUndoKind::Ungroup, [](UndoPage& p) { cmd::Ungroup(p.canvas, p.C); }, 1, 0},
 };
 
 // Do, undo (compare with before), redo (compare with after), twice round; then commit
@@ -342,7 +249,7 @@ TEST(Undo, EveryStepKindRevertsReappliesAndCommits) {
             EXPECT_EQ(p.hidden(), 0);
             EXPECT_TRUE(p.numbered());
             EXPECT_FALSE(p.canvas.CanUndo());
-            EXPECT_EQ(p.canvas.UndoKind(), 0);
+            EXPECT_EQ(p.canvas.UndoKind(), TUndoKind::None);
             EXPECT_EQ(p.canvas.UndoState(), usNone);
             // Nothing left to undo: the page stays as it is.
             p.canvas.Undo();
@@ -364,27 +271,29 @@ TEST(Undo, EveryStepKindRevertsReappliesAndCommits) {
 
 TEST(Undo, SnapshotsCopyGeometryOrEverythingByKind) {
     struct Case {
-        int kind;
+        TUndoKind kind;
         bool geometryOnly;
     };
-    const Case cases[] = {{1, true}, {3, true}, {4, false}, {5, true}, {6, true}, {7, true},
-                          {8, false}, {9, false}, {10, true}, {11, true}, {12, true}};
+    using K = TUndoKind;
+    const Case cases[] = {{K::Delete, true}, {K::Cut, true},         {K::Paste, false}, {K::ZOrder, true},
+                          {K::Move, true},   {K::Resize, true},      {K::Add, false},   {K::Property, false},
+                          {K::TurnOrTable, true}, {K::Group, true}, {K::Ungroup, true}};
     for (const Case& c : cases) {
         UndoPage p;
         auto* d = static_cast<TPriShape*>(p.D);
         d->Pen.Color = 0x123456;
         p.canvas.TakeSnapshot(c.kind, d);
         const auto& snap = static_cast<const TPriShape&>(*p.canvas.UndoList().Snapshots().back());
-        EXPECT_EQ(snap.ListNum, 3) << c.kind;
-        EXPECT_EQ(snap.Left, 500) << c.kind;
-        EXPECT_EQ(snap.Pen.Color == 0x123456, !c.geometryOnly) << c.kind;
-        EXPECT_EQ(TUndoList::GeometryOnly(c.kind), c.geometryOnly) << c.kind;
+        EXPECT_EQ(snap.ListNum, 3) << int(c.kind);
+        EXPECT_EQ(snap.Left, 500) << int(c.kind);
+        EXPECT_EQ(snap.Pen.Color == 0x123456, !c.geometryOnly) << int(c.kind);
+        EXPECT_EQ(TUndoList::GeometryOnly(c.kind), c.geometryOnly) << int(c.kind);
         p.canvas.CommitUndo();
     }
     // A moved group brings its members along, depth first: C, its shape, its line, the
     // nested group, the ellipse. Other kinds copy the group alone.
     UndoPage p;
-    p.canvas.TakeSnapshot(6, p.C);
+    p.canvas.TakeSnapshot(TUndoKind::Move, p.C);
     QList<int> kinds, places;
     for (const auto& s : p.canvas.UndoList().Snapshots()) {
         kinds << s->ObjectNum();
@@ -393,7 +302,7 @@ TEST(Undo, SnapshotsCopyGeometryOrEverythingByKind) {
     EXPECT_EQ(kinds, (QList<int>{OBJECT_GROUP, OBJECT_SHAPE, OBJECT_LINE, OBJECT_GROUP, OBJECT_SHAPE}));
     EXPECT_EQ(places, (QList<int>{2, -1, -1, -1, -1}));
     p.canvas.CommitUndo();
-    p.canvas.TakeSnapshot(9, p.C);
+    p.canvas.TakeSnapshot(TUndoKind::Property, p.C);
     EXPECT_EQ(p.canvas.UndoList().Snapshots().size(), 1u);
 }
 
@@ -421,7 +330,7 @@ TEST(Undo, MoveAlternatesBetweenUndoAndRedo) {
 TEST(Undo, TheNextStepFreesWhatTheLastOneDeleted) {
     UndoPage p;
     p.select({p.A, p.C});
-    p.deleteSelection();
+    p.canvas.DeleteSelection();
     EXPECT_EQ(p.page().Count(), 4);
     EXPECT_TRUE(p.canvas.Selection().empty());
     // Moving the third commits the deletion: A and the group with its members are freed.
@@ -440,7 +349,7 @@ TEST(Undo, TheNextStepFreesWhatTheLastOneDeleted) {
 TEST(Undo, UndoneDeletionComesBackSelectedAndAddedObjectsHide) {
     UndoPage p;
     p.select({p.B, p.D});
-    p.deleteSelection();
+    p.canvas.DeleteSelection();
     p.canvas.Undo();
     EXPECT_EQ(p.canvas.Selection(), (std::vector<TPriBase*>{p.B, p.D}));
     EXPECT_TRUE(p.B->ForcusCheck());
@@ -451,9 +360,7 @@ TEST(Undo, UndoneDeletionComesBackSelectedAndAddedObjectsHide) {
 
     // An added object hides on undo and is freed by the next step.
     UndoPage q;
-    std::vector<std::unique_ptr<TPriBase>> v;
-    v.push_back(shape(Ellipse, 10, 300, 40, 40));
-    q.addObjects(8, std::move(v));
+    ASSERT_TRUE(q.canvas.AddShape({10, 300, 50, 340}, Ellipse));
     q.canvas.Undo();
     EXPECT_TRUE(q.page().At(4)->UndoCheck);
     EXPECT_TRUE(q.canvas.Selection().empty());
@@ -492,7 +399,7 @@ TEST(Undo, UngroupingPutsTheMembersAboveTheGroupAndTheCommitFreesTheShellOnly) {
     std::vector<TPriBase*> members;
     for (auto& m : g->GroupList())
         members.push_back(m.get());
-    p.ungroup(g);
+    cmd::Ungroup(p.canvas, g);
     // The group's place is 2: its members follow at 3, 4, 5, then D.
     EXPECT_EQ(p.page().At(2), g);
     EXPECT_EQ(p.page().At(3), members[0]);
@@ -514,8 +421,8 @@ TEST(Undo, UngroupingPutsTheMembersAboveTheGroupAndTheCommitFreesTheShellOnly) {
 
     // A hidden group still in the selection leaves it when the commit frees it.
     UndoPage q;
-    q.select({q.C});
-    q.ungroup(static_cast<TPriGroup*>(q.C), true);
+    cmd::Ungroup(q.canvas, q.C);
+    q.canvas.SelectObject(q.C); // left in the selection by some other path
     ASSERT_EQ(q.canvas.Selection().size(), 4u);
     q.canvas.CommitUndo();
     EXPECT_EQ(q.canvas.Selection().size(), 3u);
@@ -527,7 +434,7 @@ TEST(Undo, ZOrderComesBackEvenWhenEarlierMovesShiftedTheLaterOnes) {
     UndoPage p;
     auto *a = p.A, *b = p.B, *c = p.C, *d = p.D;
     p.select({a, b});
-    p.restack(true);
+    p.canvas.BringToFront();
     EXPECT_EQ(p.page().At(2), a);
     EXPECT_EQ(p.page().At(3), b); // the one chosen last is on top
     p.canvas.Undo();
@@ -559,7 +466,7 @@ TEST(Undo, PagesSavesAndNewPagesCommitTheStep) {
     for (const Case& c : cases) {
         UndoPage p;
         p.select({p.A});
-        p.deleteSelection();
+        p.canvas.DeleteSelection();
         c.commit(p);
         EXPECT_FALSE(p.canvas.CanUndo()) << c.name;
         EXPECT_EQ(p.canvas.UndoState(), usNone) << c.name;
@@ -571,7 +478,7 @@ TEST(Undo, NothingToUndoAndUnknownKinds) {
     // Snapshots without a kind: undo changes nothing, not even the state.
     UndoPage p;
     p.select({p.A});
-    p.canvas.TakeSnapshot(6, p.A);
+    p.canvas.TakeSnapshot(TUndoKind::Move, p.A);
     p.A->MoveBy({40, 0});
     const QStringList now = p.visible();
     p.canvas.Undo();
@@ -586,7 +493,7 @@ TEST(Undo, NothingToUndoAndUnknownKinds) {
         Stranger() : TPriBase(static_cast<TObjectNumber>(42)) {}
     };
     Stranger s;
-    p.canvas.TakeSnapshot(9, &s);
+    p.canvas.TakeSnapshot(TUndoKind::Property, &s);
     EXPECT_FALSE(p.canvas.CanUndo());
 }
 
@@ -606,6 +513,37 @@ TEST(Undo, ALineMemberOfAResizedGroupComesBack) {
     EXPECT_EQ(g->Width, 80);
     p.canvas.Undo();
     EXPECT_EQ(l->EndPoint, QPoint(460, 100));
+}
+
+} // namespace
+
+namespace {
+
+// Ungrouping commits the pending step first; a deletion below the group that the commit
+// frees moves the group down, and the members must still land right above it.
+TEST(Undo, UngroupingAfterADeletionBelowFindsTheGroupWhereTheCommitLeavesIt) {
+    UndoPage p;
+    auto* g = static_cast<TPriGroup*>(p.C);
+    std::vector<TPriBase*> members;
+    for (auto& m : g->GroupList())
+        members.push_back(m.get());
+    p.select({p.A});
+    p.canvas.DeleteSelection();
+    cmd::Ungroup(p.canvas, g);
+    ASSERT_EQ(p.page().Count(), 6);
+    EXPECT_EQ(p.page().At(1), g);
+    EXPECT_EQ(p.page().At(2), members[0]);
+    EXPECT_EQ(p.page().At(4), members[2]);
+    EXPECT_EQ(p.page().At(5), p.D);
+    EXPECT_TRUE(p.numbered());
+    p.canvas.Undo();
+    EXPECT_EQ(p.page().Count(), 3);
+    EXPECT_EQ(g->GroupList().size(), 3u);
+    EXPECT_FALSE(g->UndoCheck);
+    p.canvas.Undo();
+    p.canvas.CommitUndo();
+    EXPECT_EQ(p.page().Count(), 5);
+    EXPECT_EQ(p.page().At(4), p.D);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "objects/FontAliases.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,13 +27,16 @@ private:
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("SORVELA_SCREEN_DPI", "96");
-    // A message no test catches must not wait for a person: it goes to a log in the
-    // temporary folder instead of a box.
+    // A message in a program a test starts must not wait for a person: it goes to a log in
+    // the temporary folder instead of a box (tests that care give the program a log of their
+    // own and read it).
     if (qEnvironmentVariableIsEmpty("SORVELA_MESSAGE_LOG"))
         qputenv("SORVELA_MESSAGE_LOG", QDir::temp().filePath(QStringLiteral("sorvela-test-messages.log")).toLocal8Bit());
     InstallFontAliases();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Inside this process a message no test expects fails the test that caused it.
+    testing_support::FailOnUncaughtMessages();
     // The user's documents stay untouched: windows save and keep settings in a folder of
     // this run.
     QTemporaryDir documents;

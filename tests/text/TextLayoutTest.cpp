@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"lone_lf_is_a_character", "ab\ncd", 100, false, faSide, false, "ab\ncd"},
         BreakCase{"no_start_without_kinsoku", "あいう。", 30, false, faSide, false, "あいう|。"},
         BreakCase{"no_start_pulls_one", "あいう。", 30, true, faSide, false, "あい|う。"},
-        // Two characters move at most; the line that grew is cut again and the
-        // remainder becomes a new line that the pass does not visit.
+        // Two characters move at most; the line that grew is cut again, and the 。
+        // left on a new line cannot be mended within two characters.
         BreakCase{"no_start_depth_two", "あいっ」。", 30, true, faSide, false, "あ|いっ」|。"},
         BreakCase{"no_end_pushes_one", "あい「う", 30, true, faSide, false, "あい|「う"},
         BreakCase{"no_end_depth_two", "あ「『う", 30, true, faSide, false, "あ|「『う"},

@@ -2,7 +2,9 @@
 // sorvela-tool resave IN.tda OUT.tda — read with the program's reader, write with its writer.
 #include "ToolCommand.h"
 
-#include "canvas/PriPaint.h"
+#include "objects/ProgramFolder.h"
+
+#include "canvas/PriDocument.h"
 #include "objects/PriCarendar.h"
 #include "objects/PriEffectLabel.h"
 #include "objects/PriField.h"
@@ -15,9 +17,7 @@
 #include "objects/PriTable.h"
 #include "store/OutMessage.h"
 #include "store/TemplateReader.h"
-#include "store/TemplateWriter.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 
 #include <cmath>
@@ -391,19 +391,10 @@ QByteArray dumpDocument(const TTemplateDocument& doc) {
     return out;
 }
 
-QString programFolder() {
-    QString folder = qEnvironmentVariable("SORVELA_HOME");
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
 // The user sees the same texts the program would show, then what exactly went wrong.
 void report(const TTemplateResult& result) {
     TOutMessage table;
-    table.LoadMessages(programFolder() + QStringLiteral("settings/outmessage.txt"));
+    table.LoadMessages(ProgramFolder() + QStringLiteral("settings/outmessage.txt"));
     for (int number : result.Messages)
         std::fprintf(stderr, "%s\n", table.GetMessage(number).toUtf8().constData());
     if (!result.FixedText.isEmpty())
@@ -432,16 +423,14 @@ int runResave(const QStringList& args) {
         std::fputs("usage: sorvela-tool resave IN.tda OUT.tda\n", stderr);
         return 2;
     }
-    TTemplateDocument doc;
-    TTemplateResult result = TTemplateReader::ReadFile(args.at(0), tda::ckAll, doc);
+    // Loaded and saved as the window does, so the page thumbnails show what it would.
+    TPriDocument doc;
+    TTemplateResult result = doc.LoadTemplate(args.at(0), tda::ckAll);
     if (!result.Ok) {
         report(result);
         return 1;
     }
-    TTemplateWriter writer(doc.Paper, doc.Pages);
-    writer.ScreenInch = TPriPaint::ScreenPixelsPerInch();
-    writer.PageSize = TPriPaint::PageSizeFor(doc.Paper, writer.ScreenInch);
-    result = writer.Save(args.at(1));
+    result = doc.SaveTemplate(args.at(1), TRect{});
     if (!result.Ok) {
         report(result);
         return 1;

@@ -3,7 +3,7 @@
 // their group's place): each one's broken lines and glyph records as JSON.
 #include "ToolCommand.h"
 
-#include "canvas/PriPaint.h"
+#include "canvas/PriDocument.h"
 #include "objects/PriField.h"
 #include "objects/PriGroup.h"
 #include "objects/PriLabel.h"
@@ -108,17 +108,10 @@ int runLayout(const QStringList& args) {
         return 2;
     }
     TPriData& data = *doc.Pages[static_cast<size_t>(page - 1)];
-    const QPoint pageSize = TPriPaint::PageSizeFor(doc.Paper, kInch);
+    const QPoint pageSize = TPriDocument::PageSizeFor(doc.Paper, kInch);
     // Labels measure on the display bitmap's terms, as on the canvas after a load.
     const QImage display(1, 1, QImage::Format_RGB32);
-    std::function<void(TPriBase*)> attach = [&](TPriBase* o) {
-        o->BackImage = &display;
-        if (auto* g = dynamic_cast<TPriGroup*>(o))
-            for (const auto& m : g->GroupList())
-                attach(m.get());
-    };
-    for (const auto& o : data.Objects)
-        attach(o.get());
+    data.ForEachObject([&display](TPriBase* o) { o->BackImage = &display; });
     for (const auto& o : data.Objects)
         o->MmToScreen(pageSize, kInch);
 
@@ -128,19 +121,14 @@ int runLayout(const QStringList& args) {
                      "],\n  \"labels\": [";
     int index = 0;
     bool first = true;
-    std::function<void(TPriBase*)> visit = [&](TPriBase* o) {
+    data.ForEachObject([&](TPriBase* o) {
         const int at = index++;
         if (o->ObjectNum() == OBJECT_LABEL || o->ObjectNum() == OBJECT_FIELD) {
             out += first ? "\n" : ",\n";
             first = false;
             out += labelJson(static_cast<const TPriLabel&>(*o), at);
         }
-        if (auto* g = dynamic_cast<TPriGroup*>(o))
-            for (const auto& m : g->GroupList())
-                visit(m.get());
-    };
-    for (const auto& o : data.Objects)
-        visit(o.get());
+    });
     out += first ? "]\n}\n" : "\n  ]\n}\n";
     std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
     return 0;

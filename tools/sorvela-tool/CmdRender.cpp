@@ -1,12 +1,16 @@
 // sorvela-tool render: the layout view of one page of a template, as the canvas shows it
-// at 96 dots per inch with nothing selected, written as a PNG file.
+// at 96 dots per inch with nothing selected, written as a PNG file. The document is drawn
+// alone, without a canvas widget.
 #include "ToolCommand.h"
 
-#include "canvas/PriPaint.h"
-#include "canvas/UserMessages.h"
+#include "objects/ProgramFolder.h"
+
+#include "canvas/PageRenderer.h"
+#include "canvas/PriDocument.h"
+#include "printing/MetafileEx.h"
+#include "printing/PrinterUtils.h"
 #include "store/OutMessage.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -14,14 +18,6 @@
 namespace {
 
 void fail(const QString& text) { std::fprintf(stderr, "sorvela-tool render: %s\n", text.toUtf8().constData()); }
-
-// The program's folder, as the program finds it: SORVELA_HOME, else beside the tool.
-QString programFolder() {
-    QString folder = qEnvironmentVariable("SORVELA_HOME");
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath();
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
 
 bool parseZoom(const QString& text, TBltSize& zoom) {
     static const struct {
@@ -75,38 +71,55 @@ int render(const QStringList& args) {
         fail(QStringLiteral("a template and -o OUT.png are needed"));
         return 2;
     }
-    // Nobody is there to close a message box: messages go to standard error.
-    ui::SetMessageHook([](const QString& text, bool) {
-        fail(text);
-        return false;
-    });
     TOutMessage messages;
-    messages.LoadMessages(programFolder() + QStringLiteral("settings/outmessage.txt"));
-    TPriPaint canvas;
-    canvas.OutMess = &messages;
+    messages.LoadMessages(ProgramFolder() + QStringLiteral("settings/outmessage.txt"));
     if (!QFileInfo(input).isFile()) {
         fail(QStringLiteral("no such file: %1").arg(input));
         return 1;
     }
-    if (!canvas.LoadTemplate(input, 0))
-        return 1;
-    if (page > canvas.PageCount()) {
-        fail(QStringLiteral("the template has %1 page(s)").arg(canvas.PageCount()));
+    TPriDocument doc;
+    const TTemplateResult loaded = doc.LoadTemplate(input, tda::ckAll);
+    if (!loaded.Ok) {
+        // The texts the program would show, then what exactly went wrong.
+        for (int number : loaded.Messages)
+            fail(messages.GetMessage(number));
+        fail(loaded.Describe());
         return 1;
     }
-    canvas.SetPageNum(page - 1);
-    canvas.ClearSelection();
-    canvas.SelectCheck = mnNone;
-    canvas.BltSizeCheck = zoom;
-    canvas.BltGridCheck = grid;
+    if (page > doc.PageCount()) {
+        fail(QStringLiteral("the template has %1 page(s)").arg(doc.PageCount()));
+        return 1;
+    }
+    doc.SetPageNum(page - 1);
+    TPageLook look;
+    look.Grid = grid;
     // The margin frame shows the margins of the printer paper the document asks for.
-    canvas.SelectPrinterPaper(canvas.PrintPaper.SheetWidth, canvas.PrintPaper.SheetHeight,
-                              canvas.PrintPaper.Portrait == 1);
-    canvas.LayoutView(QPoint(0, 0), QPoint(area.width(), area.height()));
-    canvas.SetViewRect(0, 0, canvas.width(), canvas.height());
-    canvas.Redraw(false, true);
-    const QImage& view = canvas.DisplayBitmap();
-    if (view.isNull() || !view.save(output, "PNG")) {
+    const TPriPaper& paper = doc.PrintPaper;
+    try {
+        if (SelectPaperOnPrinter(paper.SheetWidth, paper.SheetHeight, paper.Portrait == 1) == pcNone)
+            fail(messages.GetMessage(5));
+        TPrinterInfo info;
+        if (GetPrinterInfo(info))
+            look.PrintMargins = page_view::MarginsFromPrinter(info, doc.PageSize());
+    } catch (const std::exception&) {
+        // A printer that cannot say where its page is gives no margins at all.
+    }
+    const QRect geometry = page_view::ViewGeometry(zoom, doc.PageSize(), QPoint(paper.PageWidth(), paper.PageHeight()),
+                                                   QPoint(0, 0), QPoint(area.width(), area.height()));
+    QImage view = page_view::MakeViewBitmap(geometry.size());
+    if (view.isNull() || doc.PageSize().x() <= 0 || doc.PageSize().y() <= 0) {
+        fail(QStringLiteral("the page has no size"));
+        return 1;
+    }
+    // The objects measure and clip on the view as they do on the canvas's display bitmap.
+    doc.SetSurface(&view);
+    doc.LayoutObjects();
+    TMetafileEx recorder;
+    page_view::Render(doc, recorder, view, look, QRect(QPoint(0, 0), QSize(doc.PageSize().x(), doc.PageSize().y())));
+    if (grid)
+        page_view::DrawGrid(doc, view, look, TRect{0, 0, view.width(), view.height()});
+    doc.SetSurface(nullptr);
+    if (!view.save(output, "PNG")) {
         fail(QStringLiteral("cannot write %1").arg(output));
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "objects/text/Kinsoku.h"
 
+#include "objects/text/TextMeasurer.h"
+
 #include <algorithm>
 #include <bitset>
 
@@ -61,6 +63,132 @@ QChar VerticalNumeral(QChar c) {
     if (u >= u'\uFF10' && u <= u'\uFF19')
         return QChar(kKanjiDigits[u - u'\uFF10']);
     return c;
+}
+
+namespace {
+
+// How many characters one rule may move across one break.
+constexpr qsizetype kDepth = 2;
+
+class TLinePass {
+public:
+    TLinePass(QStringList& lines, std::vector<bool>& hardEnds, int width, TTextMeasurer& canvas)
+        : mLines(lines), mHard(hardEnds), mWidth(width), mCanvas(canvas),
+          mFullWidth(canvas.TextWidth(u"\u3042")) {
+        mHard.resize(static_cast<size_t>(mLines.size()), false);
+    }
+
+    void Run() {
+        // Lines appended on the way are visited too. A line's start is settled when it
+        // is visited; its end once the next line has been visited, because that visit
+        // may take characters from it and then checks what is left.
+        for (qsizetype k = 0; k < mLines.size(); ++k) {
+            if (k > 0 && soft(k - 1) && pullForStart(k))
+                pushForEnd(k - 1);
+            if (soft(k))
+                pushForEnd(k);
+            if (cutIfTooWide(k))
+                pushForEnd(k);
+        }
+    }
+
+private:
+    bool soft(qsizetype k) const { return !mHard[static_cast<size_t>(k)]; }
+
+    // The tail of line k goes to the front of the next line, or onto a new last line.
+    void pushDown(qsizetype k, const QString& tail) {
+        if (k + 1 < mLines.size()) {
+            mLines[k + 1].prepend(tail);
+        } else {
+            mLines.append(tail);
+            mHard.push_back(false);
+        }
+    }
+
+    // Line k may not begin with its first character: the last character of the line
+    // above comes down, and when that one may not begin a line either, the one before
+    // it too. A move that would not mend the start within the depth, or would empty
+    // the line above, is not made: it would only shift the fault and leave a gap.
+    bool pullForStart(qsizetype k) {
+        const QString& taker = mLines[k];
+        const QString& giver = mLines[k - 1];
+        if (taker.isEmpty() || !IsNoLineStart(taker.front()))
+            return false;
+        qsizetype count = 0;
+        for (qsizetype depth = 1; depth <= kDepth && depth < giver.size(); ++depth) {
+            if (!IsNoLineStart(giver[giver.size() - depth])) {
+                count = depth;
+                break;
+            }
+        }
+        if (count == 0)
+            return false;
+        const QString moved = giver.right(count);
+        mLines[k - 1].chop(count);
+        mLines[k].prepend(moved);
+        return true;
+    }
+
+    // Line k may not end with its last character: the run of such characters at its
+    // end goes down, under the same limits as above.
+    bool pushForEnd(qsizetype k) {
+        const QString& line = mLines[k];
+        qsizetype count = 0;
+        while (count <= kDepth && count < line.size() && IsNoLineEnd(line[line.size() - 1 - count]))
+            ++count;
+        if (count == 0 || count > kDepth || count >= line.size())
+            return false;
+        const QString tail = line.right(count);
+        mLines[k].chop(count);
+        pushDown(k, tail);
+        return true;
+    }
+
+    // A line that took characters from above may be too long now: it is cut where one
+    // more full-width character would no longer fit. The last line of a paragraph is
+    // cut too; left whole it would run out of the box and lose its end on paper.
+    bool cutIfTooWide(qsizetype k) {
+        const QString& line = mLines[k];
+        if (mCanvas.TextWidth(line) <= mWidth)
+            return false;
+        qsizetype keep = line.size();
+        qint64 prefix = 0;
+        for (qsizetype j = 1; j <= line.size(); ++j) {
+            prefix += mCanvas.TextWidth(QStringView(line).mid(j - 1, 1));
+            if (prefix + mFullWidth > mWidth) {
+                // In a proportional face a character can be wider than "あ"; it
+                // then goes down too rather than stand out of the box.
+                keep = prefix > mWidth && j > 1 ? j - 1 : j;
+                break;
+            }
+        }
+        if (keep >= line.size())
+            return false;
+        const QString rest = line.mid(keep);
+        mLines[k].truncate(keep);
+        if (soft(k)) {
+            pushDown(k, rest);
+        } else {
+            // The last line of a paragraph: the rest becomes a line of its own that
+            // takes over the hard break, so nothing crosses it.
+            mLines.insert(k + 1, rest);
+            mHard.insert(mHard.begin() + k + 1, true);
+            mHard[static_cast<size_t>(k)] = false;
+        }
+        return true;
+    }
+
+    QStringList& mLines;
+    std::vector<bool>& mHard;
+    const int mWidth;
+    TTextMeasurer& mCanvas;
+    const int mFullWidth;
+};
+
+} // namespace
+
+void ApplyLineRules(QStringList& lines, std::vector<bool>& hardEnds, int width, TTextMeasurer& canvas) {
+    TLinePass(lines, hardEnds, width, canvas).Run();
 }
 
 } // namespace kinsoku

@@ -151,60 +151,8 @@ QStringList TTextLayout::BreakLines(const QString& text, int width) {
         }
     }
 
-    if (!mSettings.KinsokuCheck)
-        return lines;
-
-    // Moves the tail of line k to the front of the next line, or to a new last line.
-    auto pushDown = [&](qsizetype k, const QString& tail) {
-        if (tail.isEmpty())
-            return;
-        if (k + 1 < lines.size()) {
-            lines[k + 1].prepend(tail);
-        } else {
-            lines.append(tail);
-            hard.push_back(false);
-        }
-    };
-    const QString a = QStringLiteral("\u3042");
-    const int aWidth = mCanvas.TextWidth(a);
-    const qsizetype visited = lines.size(); // lines added by the pass are not visited
-    for (qsizetype k = 0; k < visited; ++k) {
-        if (k > 0 && !hard[static_cast<size_t>(k - 1)] && !lines[k].isEmpty()) {
-            for (int depth = 2; depth > 0; --depth) {
-                if (lines[k].isEmpty() || lines[k - 1].isEmpty() || !kinsoku::IsNoLineStart(lines[k].front()))
-                    break;
-                const QChar moved = lines[k - 1].back();
-                lines[k - 1].chop(1);
-                lines[k].prepend(moved);
-            }
-        }
-        if (hard[static_cast<size_t>(k)] || lines[k].isEmpty())
-            continue;
-        for (int depth = 2; depth > 0; --depth) {
-            if (lines[k].isEmpty() || !kinsoku::IsNoLineEnd(lines[k].back()))
-                break;
-            const QString moved = lines[k].right(1);
-            lines[k].chop(1);
-            pushDown(k, moved);
-        }
-        // A line that took characters from below may now be too long: cut it where
-        // one more full-width character would no longer fit.
-        if (widthOf(mCanvas, lines[k]) > width) {
-            const QString& line = lines[k];
-            qsizetype keep = line.size();
-            qint64 prefix = 0;
-            for (qsizetype j = 1; j <= line.size(); ++j) {
-                prefix += charWidth(mCanvas, line[j - 1]);
-                if (prefix + aWidth > width) {
-                    keep = j;
-                    break;
-                }
-            }
-            const QString rest = line.mid(keep);
-            lines[k].truncate(keep);
-            pushDown(k, rest);
-        }
-    }
+    if (mSettings.KinsokuCheck)
+        kinsoku::ApplyLineRules(lines, hard, width, mCanvas);
     return lines;
 }
 

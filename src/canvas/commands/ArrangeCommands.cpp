@@ -1,6 +1,8 @@
-#include "canvas/PriPaint.h"
+#include "canvas/commands/ArrangeCommands.h"
 
-#include "canvas/UserMessages.h"
+#include "canvas/PriDocument.h"
+#include "canvas/commands/EditHost.h"
+#include "canvas/commands/UndoStep.h"
 #include "objects/PriGroup.h"
 
 #include <QRandomGenerator>
@@ -9,26 +11,18 @@
 #include <climits>
 #include <set>
 
-// The arrangement submenu: stacking order and grouping. The page's object list is the
-// stacking order, first at the back.
+namespace cmd {
 
-namespace {
-
-constexpr std::uint8_t kUndoZOrder = 5;
-constexpr std::uint8_t kUndoGroup = 11;
-constexpr std::uint8_t kUndoUngroup = 12;
-
-} // namespace
-
-void TPriPaint::Restack(TStackMove move) {
-    TPriData* page = CurrentPage();
-    if (!page || mBltMode != bmLayout)
+void Restack(TEditHost& host, TStackMove move) {
+    TPriDocument& doc = host.Document();
+    TPriData* page = doc.CurrentPage();
+    if (!page || host.EditMode() != bmLayout)
         return;
-    CommitUndo();
+    TUndoStep step(doc, TUndoKind::ZOrder);
     // Undo finds each moved object again by its Tag, so the tags of one step must differ.
     std::set<int> used;
-    const int limit = move == smToFront ? 10000000 : 100000000;
-    for (TPriBase* o : mSelection) {
+    const int limit = move == TStackMove::ToFront ? 10000000 : 100000000;
+    for (TPriBase* o : doc.Selection()) {
         if (o->LockCheck)
             continue;
         const int i = page->IndexOf(o);
@@ -37,41 +31,35 @@ void TPriPaint::Restack(TStackMove move) {
         const int n = page->Count();
         int to = i;
         switch (move) {
-        case smToFront: to = n - 1; break;
-        case smToBack: to = 0; break;
-        case smForward: to = std::min(i + 1, n - 1); break;
-        case smBackward: to = std::max(i - 1, 0); break;
+        case TStackMove::ToFront: to = n - 1; break;
+        case TStackMove::ToBack: to = 0; break;
+        case TStackMove::Forward: to = std::min(i + 1, n - 1); break;
+        case TStackMove::Backward: to = std::max(i - 1, 0); break;
         }
-        if (to == i && (move == smForward || move == smBackward))
+        if (to == i && (move == TStackMove::Forward || move == TStackMove::Backward))
             continue; // the top (bottom) object stays; the step is still recorded
         int tag;
         do
             tag = static_cast<int>(QRandomGenerator::global()->bounded(limit));
         while (!used.insert(tag).second);
         o->Tag = tag;
-        TakeSnapshot(kUndoZOrder, o);
+        step.Snapshot(o);
         auto moving = page->Take(i);
         page->Objects.insert(page->Objects.begin() + to, std::move(moving));
     }
-    NumberObjects();
-    SetUndoKind(kUndoZOrder);
-    Redraw(true, true);
+    doc.NumberObjects();
 }
 
-void TPriPaint::BringToFront() { Restack(smToFront); }
-void TPriPaint::SendToBack() { Restack(smToBack); }
-void TPriPaint::BringForward() { Restack(smForward); }
-void TPriPaint::SendBackward() { Restack(smBackward); }
-
-void TPriPaint::GroupSelection() {
-    TPriData* page = CurrentPage();
+void GroupSelection(TEditHost& host) {
+    TPriDocument& doc = host.Document();
+    TPriData* page = doc.CurrentPage();
     std::vector<TPriBase*> chosen;
     if (page)
-        for (TPriBase* o : mSelection)
+        for (TPriBase* o : doc.Selection())
             if (!o->UndoCheck && page->IndexOf(o) >= 0)
                 chosen.push_back(o);
     if (chosen.empty()) {
-        ui::ShowMessage(this, QStringLiteral("グループ追加失敗"));
+        host.ShowMessageText(QStringLiteral("グループ追加失敗"));
         return;
     }
     int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
@@ -82,8 +70,8 @@ void TPriPaint::GroupSelection() {
         b = std::max(b, o->Top + o->Height);
     }
     // The pending step goes first: it may free objects, and the members must be ours.
-    CommitUndo();
-    ClearSelection();
+    TUndoStep step(doc, TUndoKind::Group);
+    doc.ClearSelection();
     // Each snapshot keeps the place its object leaves; undo puts them back lowest first.
     for (TPriBase* o : chosen)
         o->ListNum = page->IndexOf(o);
@@ -93,53 +81,52 @@ void TPriPaint::GroupSelection() {
         if (i >= 0)
             taken.push_back(page->Take(i));
     }
-    NumberObjects();
-    SetUndoKind(kUndoGroup);
+    page->NumberObjects();
     auto group = std::make_unique<TPriGroup>();
     for (auto& o : taken) {
-        TakeSnapshot(kUndoGroup, o.get());
+        step.Snapshot(o.get());
         o->ListNum = -1;
         group->AddMember(std::move(o));
     }
     group->SetBounds(l, t, r - l, b - t);
-    group->BackImage = &mDisplayBitmap;
-    group->ScreenToMm(mPageSize, ScreenPixelsPerInch());
+    group->BackImage = doc.Surface();
+    group->ScreenToMm(doc.PageSize(), TPriDocument::ScreenInch());
     group->ListNum = page->Count();
     TPriBase* raw = page->Append(std::move(group));
-    SelectObject(raw);
-    raw->BeginDrag(mPageSize, ViewSize());
-    CurrentObject = raw;
-    SelectCheck = mnSearchOn;
-    Redraw(true, true);
+    doc.SelectObject(raw);
+    raw->BeginDrag(doc.PageSize(), host.ViewSize());
+    host.SetCurrent(raw);
+    host.SetMouseState(mnSearchOn);
 }
 
-void TPriPaint::Ungroup() {
-    auto* group = dynamic_cast<TPriGroup*>(CurrentObject);
-    TPriData* page = CurrentPage();
-    if (!group || !page || group->UndoCheck)
+void Ungroup(TEditHost& host, TPriBase* object) {
+    TPriDocument& doc = host.Document();
+    auto* group = dynamic_cast<TPriGroup*>(object);
+    TPriData* page = doc.CurrentPage();
+    if (!group || !page || group->UndoCheck || page->IndexOf(group) < 0)
         return;
+    TUndoStep step(doc, TUndoKind::Ungroup);
+    // The group's place once the pending step is committed: a deletion below it that the
+    // commit frees moves it down.
     const int at = page->IndexOf(group);
-    if (at < 0)
-        return;
-    CommitUndo();
-    SetUndoKind(kUndoUngroup);
     group->ListNum = at;
-    TakeSnapshot(kUndoUngroup, group);
-    ClearSelection();
+    step.Snapshot(group);
+    doc.ClearSelection();
     std::vector<std::unique_ptr<TPriBase>> members = group->ClearMembers();
     for (size_t i = 0; i < members.size(); ++i) {
         TPriBase* m = members[i].get();
         m->ListNum = at + static_cast<int>(i) + 1;
-        TakeSnapshot(kUndoUngroup, m);
+        step.Snapshot(m);
         page->Objects.insert(page->Objects.begin() + m->ListNum, std::move(members[i]));
-        SelectObject(m);
-        m->BeginDrag(mPageSize, ViewSize());
+        doc.SelectObject(m);
+        m->BeginDrag(doc.PageSize(), host.ViewSize());
         m->ListNum = -1;
     }
     // The group waits hidden until the step is committed, so undo can take it back.
     group->UndoCheck = true;
-    NumberObjects();
-    CurrentObject = nullptr;
-    SelectCheck = mSelection.empty() ? mnNone : mnSearchOn;
-    Redraw(true, true);
+    page->NumberObjects();
+    host.SetCurrent(nullptr);
+    host.SetMouseState(doc.Selection().empty() ? mnNone : mnSearchOn);
 }
+
+} // namespace cmd

@@ -1,38 +1,31 @@
-#include "canvas/PriPaint.h"
+#include "canvas/commands/ClipboardCommands.h"
 
-#include "canvas/UserMessages.h"
+#include "canvas/CanvasSettings.h"
+#include "store/MessageNumbers.h"
+#include "canvas/PriDocument.h"
+#include "canvas/commands/EditHost.h"
+#include "canvas/commands/SelectionCommands.h"
+#include "canvas/commands/UndoStep.h"
 #include "objects/PriCarendar.h"
 #include "objects/PriGroup.h"
 #include "objects/PriImage.h"
 #include "objects/PriLabel.h"
 #include "store/ClipboardBlock.h"
-#include "store/OutMessage.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
-#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
-
-// Cut, copy and paste through the system clipboard. Objects travel in our own format
-// under the name other instances look for; text and pictures from other programs become
-// a label and an image.
 
 namespace {
 
-constexpr std::uint8_t kUndoCut = 3;
-constexpr std::uint8_t kUndoPaste = 4;
-constexpr int kFailedMessage = 7;
 constexpr int kPastedLabelSize = 700; // layout px
 constexpr int kPastedImageSize = 200; // layout px
-
-QString messageText(const TOutMessage* table, int number) {
-    return table ? table->GetMessage(number) : TOutMessage::DefaultText();
-}
 
 int saturated(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -40,16 +33,10 @@ int saturated(std::int64_t v) {
 
 // Moves a pasted object and its members from the block's relative origins to `at`.
 void shiftOrigins(TPriBase& object, QPoint at) {
-    std::vector<TPriBase*> pending{&object};
-    while (!pending.empty()) {
-        TPriBase* o = pending.back();
-        pending.pop_back();
+    TPriGroup::ForEachDeep(std::vector<TPriBase*>{&object}, TPriGroup::TWalk::All, [at](TPriBase* o) {
         o->MmLeft = saturated(std::int64_t{o->MmLeft} + at.x());
         o->MmTop = saturated(std::int64_t{o->MmTop} + at.y());
-        if (auto* g = dynamic_cast<TPriGroup*>(o))
-            for (const auto& m : g->GroupList())
-                pending.push_back(m.get());
-    }
+    });
 }
 
 // Pictures from other programs may carry transparency, which an image object does not
@@ -74,22 +61,22 @@ bool isImageFormat(const QString& format) {
 
 } // namespace
 
-QString TPriPaint::ClipboardFormat() { return QStringLiteral("TOL_DATA"); }
+namespace cmd {
 
-bool TPriPaint::CopySelection(bool cut) {
-    if (mBltMode == bmBrowse) {
-        if (!TextEditorFocused())
-            return false;
-        if (cut)
-            mTextEditor->cut();
-        else
-            mTextEditor->copy();
-        return true;
-    }
-    if (mBltMode != bmLayout || mSelection.empty())
+QString ClipboardFormat() { return QStringLiteral("TOL_DATA"); }
+
+bool ClipboardHasData() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    return data && !data->formats().isEmpty();
+}
+
+bool CopySelection(TEditHost& host, bool cut) {
+    TPriDocument& doc = host.Document();
+    if (host.EditMode() != bmLayout || doc.Selection().empty())
         return false;
     QByteArray block;
-    if (!TClipboardBlock::Write(mSelection, block))
+    if (!TClipboardBlock::Write(doc.Selection(), block))
         return false;
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
@@ -97,22 +84,16 @@ bool TPriPaint::CopySelection(bool cut) {
     auto* data = new QMimeData;
     data->setData(ClipboardFormat(), block);
     clipboard->setMimeData(data); // the clipboard owns it from here
-    if (!cut)
-        return true;
-    HideSelection(kUndoCut);
+    if (cut)
+        HideSelection(host, TUndoKind::Cut);
     return true;
 }
 
-bool TPriPaint::Paste() {
-    if (mBltMode == bmBrowse) {
-        if (!TextEditorFocused())
-            return false;
-        mTextEditor->paste();
-        return true;
-    }
-    TPriData* page = CurrentPage();
+bool Paste(TEditHost& host) {
+    TPriDocument& doc = host.Document();
+    TPriData* page = doc.CurrentPage();
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (mBltMode != bmLayout || !page || !clipboard)
+    if (host.EditMode() != bmLayout || !page || !clipboard)
         return false;
     const QMimeData* data = clipboard->mimeData();
     if (!data)
@@ -120,15 +101,18 @@ bool TPriPaint::Paste() {
     const QStringList formats = data->formats();
     if (formats.isEmpty())
         return false;
-    CommitUndo();
-    if (DeselectAll())
-        Redraw(true, true);
-    CurrentObject = nullptr;
+    TUndoStep step(doc, TUndoKind::Paste, TUndoStep::TStart::OnFirstSnapshot);
+    // Whatever the clipboard turns out to hold, the pending step ends here.
+    doc.CommitUndo();
+    if (doc.DeselectAll())
+        doc.Changed();
+    host.SetCurrent(nullptr);
 
-    const int inch = ScreenPixelsPerInch();
-    const QPoint p = ViewToLayout(PressPoint);
+    const int inch = TPriDocument::ScreenInch();
+    const QPoint p = host.PastePoint();
     const QPoint pmm(static_cast<int>(std::trunc(p.x() / static_cast<double>(inch) * 254)),
                      static_cast<int>(std::trunc(p.y() / static_cast<double>(inch) * 254)));
+    const TCanvasSettings& settings = host.Settings();
     std::vector<std::unique_ptr<TPriBase>> pasted;
     bool tookBlock = false, tookText = false, tookImage = false;
     try {
@@ -138,9 +122,9 @@ bool TPriPaint::Paste() {
                 tookBlock = true;
                 TClipboardBlock::TResult read = TClipboardBlock::Read(data->data(format));
                 if (read.Status != TClipboardBlock::stOk) {
-                    // A damaged block gives nothing rather than whatever its records
-                    // would be misread as.
-                    ui::ShowMessage(this, messageText(OutMess, kFailedMessage));
+                    // A damaged block gives nothing rather than whatever its records would be
+                    // misread as.
+                    host.ShowMessageNumber(msg::kFailed);
                     continue;
                 }
                 for (auto& o : read.Objects) {
@@ -156,12 +140,12 @@ bool TPriPaint::Paste() {
                 label->SetBounds(p.x(), p.y(), kPastedLabelSize, kPastedLabelSize);
                 label->SmallCheck = true;
                 label->Color = clr::clWhite;
-                label->SameFSize = DefaultFont.pointSize();
-                label->FontName = DefaultFont.family();
-                label->FontColor = DefaultFontColor;
+                label->SameFSize = settings.DefaultFont.pointSize();
+                label->FontName = settings.DefaultFont.family();
+                label->FontColor = settings.DefaultFontColor;
                 label->SetDataString(text);
                 label->RelayoutText(inch);
-                label->ScreenToMm(mPageSize, inch);
+                label->ScreenToMm(doc.PageSize(), inch);
                 pasted.push_back(std::move(label));
             } else if (isImageFormat(format) && !tookImage && data->hasImage()) {
                 tookImage = true;
@@ -172,52 +156,47 @@ bool TPriPaint::Paste() {
                 image->SetBounds(p.x(), p.y(), kPastedImageSize, kPastedImageSize);
                 image->BaseBmp = opaqueOnWhite(picture);
                 image->BltBmp = image->BaseBmp;
-                image->ScreenToMm(mPageSize, inch);
+                image->ScreenToMm(doc.PageSize(), inch);
                 pasted.push_back(std::move(image));
             }
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         // What was read so far is still placed; the rest of the clipboard is left alone.
     }
     if (pasted.empty())
         return false;
 
     for (auto& o : pasted) {
-        // Every object, members included, draws over the canvas's bitmap and learns the
-        // page; groups carry their members through MmToScreen.
-        std::vector<TPriBase*> all{o.get()};
-        for (size_t i = 0; i < all.size(); ++i) {
-            all[i]->BackImage = &mDisplayBitmap;
-            if (auto* g = dynamic_cast<TPriGroup*>(all[i]))
-                for (const auto& m : g->GroupList())
-                    all.push_back(m.get());
-            if (auto* calendar = dynamic_cast<TPriCarendar*>(all[i])) {
+        // Every object, members included, draws over the document's surface and learns
+        // the page; calendars build their month, and pictures take their adjustments once
+        // they have their bounds.
+        const QImage* surface = doc.Surface();
+        TPriGroup::ForEachDeep(std::vector<TPriBase*>{o.get()}, TPriGroup::TWalk::All, [surface](TPriBase* m) {
+            m->BackImage = surface;
+            if (auto* calendar = dynamic_cast<TPriCarendar*>(m)) {
                 calendar->LoadHolidays();
                 calendar->BuildMonth();
             }
-        }
-        o->MmToScreen(mPageSize, inch);
+        });
+        doc.Attach(*o);
         o->UpdateHandles();
+        TPriGroup::ForEachDeep(std::vector<TPriBase*>{o.get()}, TPriGroup::TWalk::Live, [](TPriBase* m) {
+            if (auto* image = dynamic_cast<TPriImage*>(m))
+                image->ReapplyEffects();
+        });
     }
-    ReapplyImageEffects(pasted);
 
     for (auto& o : pasted) {
         TPriBase* raw = o.get();
         raw->ListNum = page->Count();
-        TakeSnapshot(kUndoPaste, raw);
+        step.Snapshot(raw);
         page->Objects.push_back(std::move(o));
-        SelectObject(raw);
-        raw->BeginDrag(mPageSize, ViewSize());
+        doc.SelectObject(raw);
+        raw->BeginDrag(doc.PageSize(), host.ViewSize());
     }
-    SetUndoKind(kUndoPaste);
-    SelectCheck = mnSearchOn;
-    CurrentObject = mSelection.front();
-    Redraw(true, true);
+    host.SetCurrent(doc.Selection().front());
+    host.SetMouseState(mnSearchOn);
     return true;
 }
 
-bool TPriPaint::ClipboardHasData() {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    return data && !data->formats().isEmpty();
-}
+} // namespace cmd

@@ -1,0 +1,211 @@
+// Printing one A4 sheet of 10 labels to PDF at 600 dpi, against painting the same objects
+// straight onto a QPdfWriter page.
+//
+//   Pipeline: the whole print command without its dialog: the sheet recorded cell by
+//             cell into the page recorder, then replayed into a PDF that is put in place.
+//   Direct:   reference: every object of every cell printed straight onto a QPdfWriter
+//             page of the same paper and resolution.
+// Each label holds three Japanese text labels, an EAN-13 (a picture, as a pasted barcode
+// is) and a QR code. The two run in turns, several rounds; the medians are compared. Both
+// outputs are checked (one page, a PDF of a sensible size). The goal is a ratio of at
+// most 1.5; a miss ends the program with status 1. The PDF size and the peak memory are
+// reported too.
+#include "codes/PriBarcode.h"
+#include "objects/FontAliases.h"
+#include "objects/PriImage.h"
+#include "objects/PriLabel.h"
+#include "objects/PriQRImage.h"
+#include "printing/PrintPipeline.h"
+#include "printing/PrintPreview.h"
+#include "printing/PrinterUtils.h"
+#include "store/PriData.h"
+#include "store/PriPaper.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double kGoal = 1.5;
+constexpr int kRounds = 7;
+
+TPriPaper sheet() {
+    TPriPaper p;
+    p.PaperValue1 = 1;
+    p.Portrait = 1;
+    p.PaperFlag = 1;
+    p.SheetWidth = 2100;
+    p.SheetHeight = 2970;
+    p.OffsetX = 140;
+    p.OffsetY = 110;
+    p.Columns = 2;
+    p.Rows = 5;
+    p.LabelWidth = 910;
+    p.LabelHeight = 550;
+    return p;
+}
+
+void place(TPriBase& o, int left, int top, int width, int height, QPoint pageSize) {
+    o.MmLeft = left;
+    o.MmTop = top;
+    o.MmWidth = width;
+    o.MmHeight = height;
+    o.MmToScreen(pageSize, 96);
+}
+
+std::unique_ptr<TPriData> labelPage(QPoint pageSize) {
+    auto page = std::make_unique<TPriData>();
+    const QString texts[] = {QStringLiteral("株式会社ソルヴェラ 営業部"), QStringLiteral("東京都千代田区丸の内一丁目"),
+                             QStringLiteral("電話 03-1234-5678")};
+    for (int i = 0; i < 3; ++i) {
+        auto label = std::make_unique<TPriLabel>();
+        label->FontName = QStringLiteral("ＭＳ Ｐゴシック");
+        label->SameFSize = i == 0 ? 12 : 9;
+        label->SetDataString(texts[i]);
+        place(*label, 40, 30 + i * 80, 560, 70, pageSize);
+        page->Append(std::move(label));
+    }
+    auto ean = std::make_unique<TPriImage>();
+    TPriBarcode code;
+    code.SetKind(TPriBarcode::bkEan13);
+    code.SetData(QStringLiteral("490123456789"));
+    code.SetCheckDigit(true);
+    code.SetShowText(true);
+    code.SetDpi(600);
+    const QImage bars = code.MakeBitmap();
+    ean->BaseBmp = ean->BltBmp = bars.convertToFormat(QImage::Format_RGB32);
+    place(*ean, 40, 290, 400, 220, pageSize);
+    ean->UpdateDisplayBmp();
+    page->Append(std::move(ean));
+    auto qr = std::make_unique<TPriQRImage>();
+    qr->Data = QStringLiteral("https://sorvela.example/ラベル/0001");
+    qr->Version = 0;
+    qr->MakeSymbol();
+    place(*qr, 640, 250, 240, 240, pageSize);
+    page->Append(std::move(qr));
+    return page;
+}
+
+long peakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+bool looksLikeOnePagePdf(const QString& path, qint64& size) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    size = bytes.size();
+    return bytes.startsWith("%PDF") && bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") +
+                                               bytes.count("/Type /Page/") + bytes.count("/Type /Page>") ==
+                                           1 &&
+           size > 10000;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("CUPS_SERVER", "/nonexistent/cups.sock"); // the PDF stand-in, always
+    InstallFontAliases();
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const TPriPaper paper = sheet();
+    const QPoint pageSize(int(paper.PageWidth() / 254.0 * 96), int(paper.PageHeight() / 254.0 * 96));
+    std::unique_ptr<TPriData> page = labelPage(pageSize);
+    const QString pipelinePdf = dir.filePath(QStringLiteral("pipeline.pdf"));
+    const QString directPdf = dir.filePath(QStringLiteral("direct.pdf"));
+
+    TPrintPreview recorder;
+    TPrintPipeline pipeline(recorder);
+    pipeline.Document.Paper = &paper;
+    pipeline.Document.Page = page.get();
+    pipeline.Document.PageSize = pageSize;
+    pipeline.Progress = [](int, int) { return true; };
+    SelectPdfOutput(pipelinePdf, 600);
+    pipeline.SetPrinterPaper(paper.SheetWidth, paper.SheetHeight, true);
+    TPrinterInfo info;
+    GetPrinterInfo(info);
+    const TSheetGeometry g = SheetGeometry(paper, pageSize, info);
+    const std::vector<TPriBase*> objects = TPrintPipeline::PrintableObjects(*page);
+
+    auto runPipeline = [&] { return pipeline.PrintWithSettings(TPrintSettings{}, false); };
+    auto runDirect = [&] {
+        QPdfWriter writer(directPdf);
+        writer.setResolution(600);
+        writer.setPageLayout(CurrentPrinter().pageLayout());
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&writer);
+        p.translate(g.Origin.x() + info.MarginLeft, g.Origin.y() + info.MarginTop);
+        for (int r = 0; r < paper.Rows; ++r)
+            for (int c = 0; c < paper.Columns; ++c) {
+                const QPoint corner = g.CellCorner(r, c);
+                const QRect cell(corner, QSize(g.Label.x(), g.Label.y()));
+                for (TPriBase* o : objects) {
+                    QRect rect;
+                    o->CalcAreaRect(g.Label, pageSize, g.Margins, QPoint(600, 600), rect);
+                    p.save();
+                    o->PrintObject(p, rect.translated(corner), cell, g.Margins, corner, false);
+                    p.restore();
+                }
+            }
+        return p.end();
+    };
+
+    // One of each first, untimed: fonts and caches warm.
+    if (!runPipeline() || !runDirect()) {
+        std::fprintf(stderr, "bench_print: a print failed: %s\n", qUtf8Printable(pipeline.LastError()));
+        return 1;
+    }
+    std::vector<double> pipelineMs, directMs;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        const bool a = runPipeline();
+        pipelineMs.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        const bool b = runDirect();
+        directMs.push_back(t.nsecsElapsed() / 1e6);
+        if (!a || !b) {
+            std::fprintf(stderr, "bench_print: a print failed in round %d\n", round);
+            return 1;
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    qint64 pipelineSize = 0, directSize = 0;
+    const bool pipelineOk = looksLikeOnePagePdf(pipelinePdf, pipelineSize);
+    const bool directOk = looksLikeOnePagePdf(directPdf, directSize);
+    const double p = median(pipelineMs), d = median(directMs);
+    const double ratio = p / d;
+    std::printf("print one A4 sheet of 10 labels to PDF at 600 dpi (median of %d, interleaved)\n", kRounds);
+    std::printf("  pipeline  %8.1f ms   PDF %lld bytes\n", p, static_cast<long long>(pipelineSize));
+    std::printf("  direct    %8.1f ms   PDF %lld bytes\n", d, static_cast<long long>(directSize));
+    std::printf("  ratio     %8.2f      goal <= %.1f\n", ratio, kGoal);
+    std::printf("  peak memory %ld KiB\n", peakKb());
+    if (!pipelineOk || !directOk) {
+        std::fprintf(stderr, "bench_print: an output is not a one-page PDF\n");
+        return 1;
+    }
+    if (ratio > kGoal) {
+        std::fprintf(stderr, "bench_print: ratio %.2f misses the goal %.1f\n", ratio, kGoal);
+        return 1;
+    }
+    return 0;
+}

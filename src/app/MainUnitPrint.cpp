@@ -1,0 +1,109 @@
+// The print, preview and printer commands of the window, the printing start commands and
+// the printer profile edit.
+#include "app/MainUnit.h"
+
+#include "canvas/PriPaint.h"
+#include "canvas/UserMessages.h"
+#include "printing/DialogRunner.h"
+#include "printing/FrmPrinterSetting.h"
+#include "printing/PrintPipeline.h"
+#include "printing/PrintPreview.h"
+#include "printing/PrinterUtils.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+
+void TPrintMainForm::BuildPrintCommands() {
+    connect(mActionPrint, &QAction::triggered, this, &TPrintMainForm::Action_PrintExecute);
+    connect(mActionPreview, &QAction::triggered, this, &TPrintMainForm::MenuItem_PrintPreviewClick);
+    if (auto* item = findChild<QAction*>(QStringLiteral("MenuItem_PrintPreview")))
+        connect(item, &QAction::triggered, this, &TPrintMainForm::MenuItem_PrintPreviewClick);
+    if (auto* item = findChild<QAction*>(QStringLiteral("MenuItem_PrintSetting")))
+        connect(item, &QAction::triggered, this, &TPrintMainForm::MenuItem_PrintSettingClick);
+}
+
+void TPrintMainForm::Action_PrintExecute() {
+    if (TemplateChosen())
+        PrintDocument(false, true, false, QString());
+}
+
+void TPrintMainForm::MenuItem_PrintPreviewClick() {
+    if (TemplateChosen())
+        PrintDocument(false, true, true, QString());
+}
+
+void TPrintMainForm::MenuItem_PrintSettingClick() {
+    QPrintDialog dialog(&CurrentPrinter(), this);
+    dialog.setWindowTitle(QStringLiteral("プリンタ設定"));
+    if (!RunPrintingDialog(dialog) || !mCanvas)
+        return;
+    RefreshDeviceMode();
+    mCanvas->SelectPrinterPaper(mCanvas->PrintPaper.SheetWidth, mCanvas->PrintPaper.SheetHeight,
+                                mCanvas->PrintPaper.Portrait == 1);
+    mCanvas->Redraw(true, true);
+}
+
+bool TPrintMainForm::PrintDocument(bool hideWindow, bool showDialog, bool preview, const QString& profileName) {
+    if (!mCanvas || !mCanvas->CurrentPage())
+        return false;
+    mCanvas->CommitTextEditor();
+    // A profile name is one file of the profile folder; anything else names no profile.
+    const QString profile = IsPlainFileName(profileName)
+                                ? QDir(mExeFolder).filePath(QStringLiteral("printprofile/") + profileName)
+                                : QString();
+    // Without a printer the print becomes a PDF in the user's Sorvela folder, named after
+    // the template.
+    if (PrinterIsPdfStandIn()) {
+        const QString folder = QDir(mDocumentsFolder).filePath(QStringLiteral("Sorvela"));
+        QDir().mkpath(folder);
+        const QString name = QFileInfo(mTemplateName).completeBaseName();
+        SelectPdfOutput(QDir(folder).filePath((name.isEmpty() ? QStringLiteral("Sorvela") : name) +
+                                              QStringLiteral(".pdf")),
+                        CurrentPrinter().resolution());
+    }
+    TPrintPipeline pipeline(mCanvas->Preview());
+    pipeline.Document.Paper = &mCanvas->PrintPaper;
+    pipeline.Document.Page = mCanvas->CurrentPage();
+    pipeline.Document.PageSize = mCanvas->PageSize();
+    pipeline.Document.FieldUnit = mFieldUnit.get();
+    pipeline.Document.RecordUnit = mRecordUnit.get();
+    pipeline.Document.Messages = &mMessages;
+    pipeline.Document.MarginColor = mCanvas->MarginColor;
+    pipeline.StartSeatX = mCanvas->StartSeatX;
+    pipeline.StartSeatY = mCanvas->StartSeatY;
+    pipeline.Parent = this;
+    pipeline.Report = [this](const QString& text) { ui::ShowMessage(this, text); };
+    bool printed = false;
+    if (preview) {
+        pipeline.PreviewPages(profile);
+        printed = pipeline.PrintedSheets() > 0;
+    } else {
+        if (!hideWindow)
+            mCanvas->Redraw(true, true);
+        printed = pipeline.PrintPages(hideWindow, false, showDialog, profile);
+    }
+    mCanvas->StartSeatX = pipeline.StartSeatX;
+    mCanvas->StartSeatY = pipeline.StartSeatY;
+    if (printed && PrinterIsPdfStandIn() && !hideWindow)
+        ui::ShowMessage(this, QStringLiteral("PDF ファイルに印刷しました。\n%1").arg(pipeline.OutputName()));
+    // The canvas shows the margins of the paper the printer is left with.
+    mCanvas->UpdatePrintMargins();
+    return printed;
+}
+
+void TPrintMainForm::EditPrinterProfile(const QString& name) {
+    if (name.isEmpty() || !IsPlainFileName(name)) {
+        ui::ShowMessage(this, Message(25));
+        return;
+    }
+    TFrmPrinterSettingDlg dialog(this);
+    dialog.PrepareBins();
+    if (!RunPrintingDialog(dialog))
+        return;
+    const QString folder = QDir(mExeFolder).filePath(QStringLiteral("printprofile"));
+    QDir().mkpath(folder);
+    ui::ShowMessage(this, Message(dialog.SaveProfile(QDir(folder).filePath(name)) ? 6 : 7));
+}

@@ -1,0 +1,628 @@
+#include "printing/PrintPipeline.h"
+
+#include "imaging/BigBitmap.h"
+#include "imaging/BitmapUtils.h"
+#include "merge/RecordUnit.h"
+#include "objects/PriGroup.h"
+#include "objects/PriPortal.h"
+#include "outside/CompanionLoader.h"
+#include "outside/Contracts.h"
+#include "printing/DialogRunner.h"
+#include "printing/FrmPrintDialog.h"
+#include "printing/FrmPrinterSetting.h"
+#include "printing/MetafileEx.h"
+#include "printing/PrintOutput.h"
+#include "printing/PrintPreview.h"
+#include "printing/frmPrintProgress.h"
+#include "store/OutMessage.h"
+#include "store/PriData.h"
+#include "store/PriPaper.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr int kNoPortal = 1000000;
+const QString kJobTitle = QStringLiteral("Sorvela");
+
+void collectPrintable(TPriBase* object, std::vector<TPriBase*>& out) {
+    if (!object || object->UndoCheck)
+        return;
+    if (auto* group = dynamic_cast<TPriGroup*>(object)) {
+        for (const auto& member : group->GroupList())
+            collectPrintable(member.get(), out);
+        return;
+    }
+    if (object->PrintCheck)
+        out.push_back(object);
+}
+
+// Left and top edges inclusive, right and bottom exclusive, as the portal rows are cut.
+bool liesInside(const QRect& inner, const QRect& outer) {
+    return inner.x() >= outer.x() && inner.y() >= outer.y() && inner.x() + inner.width() < outer.x() + outer.width() &&
+           inner.y() + inner.height() < outer.y() + outer.height();
+}
+
+// The exact half turn of the sheet: what the unturned print puts at physical x lands at
+// physical width - x, so every label meets the label it would meet fed the other way
+// round. The page goes through a banded bitmap, so a whole printer page can be turned.
+void drawTurned(QPainter& painter, const TMetafileEx& page, QSize size, QPoint unturnedAt, QPoint offset,
+                const TPrinterInfo& info) {
+    if (size.isEmpty())
+        return;
+    TBigBitmap bitmap;
+    bitmap.SetPixelFormat(bb24bit);
+    bitmap.Canvas().Brush = QBrush(Qt::white);
+    bitmap.SetSize(size.width(), size.height());
+    bitmap.Canvas().Paint(QRect(QPoint(0, 0), size), [&](QPainter& p) {
+        page.Draw(p, QRectF(0, 0, size.width(), size.height()));
+    });
+    const TBigBitmap turned = RotateBitmap(bitmap, 1);
+    // Printable-area coordinates: physical = margin + printable.
+    const int x = info.PhysicalWidth - 2 * info.MarginLeft - unturnedAt.x() - size.width() + offset.x();
+    const int y = info.PhysicalHeight - 2 * info.MarginTop - unturnedAt.y() - size.height() + offset.y();
+    turned.Draw(painter, QRect(QPoint(x, y), size));
+}
+
+} // namespace
+
+// --- plans ---------------------------------------------------------------------------------
+
+int GroupPageCount(int detailRows, int rowsPerPage) {
+    if (rowsPerPage <= 0)
+        return 1;
+    const int q = detailRows / rowsPerPage;
+    return (detailRows % rowsPerPage != 0 || q == 0) ? q + 1 : q;
+}
+
+bool UsesPageFiles(int printType) { return printType == 2 || printType == 3 || printType == 5; }
+
+std::vector<TSheetPlan> PlanSheets(const TPlanInput& in) {
+    const int rows = std::max(in.Rows, 1), columns = std::max(in.Columns, 1);
+    const int cells = rows * columns;
+    const int startRow = std::clamp(in.StartRow, 0, rows - 1);
+    const int startColumn = std::clamp(in.StartColumn, 0, columns - 1);
+    const int skipped = startRow * columns + startColumn;
+    auto cellAt = [columns](int index) {
+        TCellPlan c;
+        c.Row = index / columns;
+        c.Column = index % columns;
+        return c;
+    };
+    std::vector<TSheetPlan> sheets;
+    switch (in.PrintType) {
+    case 1: {
+        const int groups = in.SampleMode ? 2 : in.Records;
+        for (int g = 0; g < groups; ++g) {
+            const int detail =
+                in.SampleMode ? in.PortalRows : (size_t(g) < in.DetailRows.size() ? in.DetailRows[size_t(g)] : -1);
+            const int pages = GroupPageCount(detail, in.PortalRows);
+            for (int j = 0; j < pages; ++j) {
+                TCellPlan c = cellAt(0);
+                c.Record = in.SampleMode ? -1 : g;
+                c.GroupPage = j;
+                sheets.push_back({c});
+            }
+        }
+        break;
+    }
+    case 2:
+    case 5: {
+        const int records = in.SampleMode ? 1 : in.Records;
+        for (int n = 0; n < records; ++n) {
+            TSheetPlan sheet;
+            for (int i = skipped; i < cells; ++i) {
+                TCellPlan c = cellAt(i);
+                c.Record = in.SampleMode ? -1 : n;
+                sheet.push_back(c);
+            }
+            sheets.push_back(std::move(sheet));
+        }
+        break;
+    }
+    case 3: {
+        const int records = in.SampleMode ? 1 : in.Records;
+        if (records <= 0)
+            break;
+        const int total = skipped + records;
+        const int sheetCount = (total + cells - 1) / cells;
+        int n = 0;
+        for (int s = 0; s < sheetCount; ++s) {
+            TSheetPlan sheet;
+            for (int i = s == 0 ? skipped : 0; i < cells; ++i) {
+                TCellPlan c = cellAt(i);
+                if (n < records)
+                    c.Record = in.SampleMode ? -1 : n++;
+                else
+                    c.BackgroundOnly = true;
+                sheet.push_back(c);
+            }
+            sheets.push_back(std::move(sheet));
+        }
+        break;
+    }
+    case 4: {
+        const int groups = in.SampleMode ? cells : in.Records;
+        for (int g = 0; g < groups; g += cells) {
+            TSheetPlan sheet;
+            for (int i = 0; i < cells && g + i < groups; ++i) {
+                TCellPlan c = cellAt(i);
+                c.Record = in.SampleMode ? -1 : g + i;
+                sheet.push_back(c);
+            }
+            sheets.push_back(std::move(sheet));
+        }
+        break;
+    }
+    default: {
+        TSheetPlan sheet;
+        for (int i = 0; i < cells; ++i)
+            sheet.push_back(cellAt(i));
+        sheets.push_back(std::move(sheet));
+        break;
+    }
+    }
+    return sheets;
+}
+
+// --- geometry ------------------------------------------------------------------------------
+
+TSheetGeometry SheetGeometry(const TPriPaper& paper, QPoint pageSize, const TPrinterInfo& info) {
+    TSheetGeometry g;
+    const double dx = info.DpiX, dy = info.DpiY;
+    const bool single = paper.IsSingleLabel();
+    if (single)
+        g.Label = {Rnd(info.PrintableWidthMM / 25.4 * dx), Rnd(info.PrintableHeightMM / 25.4 * dy)};
+    else
+        g.Label = {Rnd(paper.PageWidth() / 254.0 * dx), Rnd(paper.PageHeight() / 254.0 * dy)};
+    g.Gap = {Trunc(paper.GapX / 254.0 * dx), Trunc(paper.GapY / 254.0 * dy)};
+    if (single && info.PhysicalWidth > 0 && info.PhysicalHeight > 0) {
+        const double pw = info.PhysicalWidth, ph = info.PhysicalHeight;
+        g.Margins = {Trunc(info.MarginLeft / pw * pageSize.x()), Trunc(info.MarginTop / ph * pageSize.y()),
+                     Trunc(info.MarginRight / pw * pageSize.x()), Trunc(info.MarginBottom / ph * pageSize.y())};
+        g.Origin = {0, 0};
+    } else {
+        g.Margins = {};
+        g.Origin = {Trunc(paper.OffsetX / 254.0 * dx) - info.MarginLeft,
+                    Trunc(paper.OffsetY / 254.0 * dy) - info.MarginTop};
+    }
+    g.Printable = {Rnd(info.PrintableWidthMM / 25.4 * dx), Rnd(info.PrintableHeightMM / 25.4 * dy)};
+    return g;
+}
+
+QPoint OffsetPixels(int rightMm, int downMm, const TPrinterInfo& info) {
+    return {rightMm == 0 ? 0 : Trunc(rightMm * 10 / 254.0 * info.DpiX),
+            downMm == 0 ? 0 : Trunc(downMm * 10 / 254.0 * info.DpiY)};
+}
+
+// --- the progress dialog, where there is a window -------------------------------------------
+
+class TPrintPipeline::TProgressWindow {
+public:
+    explicit TProgressWindow(QWidget* parent) : dialog(parent) {}
+    TPrintProgressDlg dialog;
+};
+
+// --- the pipeline ----------------------------------------------------------------------------
+
+TPrintPipeline::TPrintPipeline(TPrintPreview& recorder) : mRecorder(recorder) {}
+
+TPrintPipeline::~TPrintPipeline() { ClearTempFiles(); }
+
+void TPrintPipeline::ClearTempFiles() {
+    for (const QString& path : std::as_const(mTempFiles))
+        QFile::remove(path);
+    mTempFiles.clear();
+    mTempDir.reset(); // removes the folder with anything left in it
+}
+
+void TPrintPipeline::Fail(const QString& text) {
+    mLastError = text;
+    if (Report)
+        Report(text);
+    else
+        qWarning("%s", qUtf8Printable(text));
+}
+
+std::vector<TPriBase*> TPrintPipeline::PrintableObjects(const TPriData& page) {
+    std::vector<TPriBase*> out;
+    for (const auto& o : page.Objects)
+        collectPrintable(o.get(), out);
+    return out;
+}
+
+TPlanInput TPrintPipeline::MakePlanInput(const std::vector<TPriBase*>& objects) const {
+    const TPriPaper& paper = *Document.Paper;
+    const TPriData& page = *Document.Page;
+    TPlanInput in;
+    in.PrintType = page.PrintType;
+    in.Rows = paper.Rows;
+    in.Columns = paper.Columns;
+    in.StartRow = StartSeatY;
+    in.StartColumn = StartSeatX;
+    for (TPriBase* o : objects)
+        if (auto* portal = dynamic_cast<TPriPortal*>(o))
+            in.PortalRows = std::min(in.PortalRows, std::max(portal->Rows, 1));
+    const TRecordFile* file1 = Document.RecordUnit ? Document.RecordUnit->FindFile(page.RecordFile1) : nullptr;
+    const TRecordFile* file2 = Document.RecordUnit ? Document.RecordUnit->FindFile(page.RecordFile2) : nullptr;
+    if (page.RecordFile1.isEmpty())
+        file1 = nullptr;
+    if (page.RecordFile2.isEmpty())
+        file2 = nullptr;
+    const bool groupType = in.PrintType == 1 || in.PrintType == 4;
+    in.SampleMode = groupType ? (!file1 && !file2) : !file1;
+    if (!in.SampleMode) {
+        in.Records = file1 ? file1->KeyCount() : 0;
+        if (in.PrintType == 1)
+            for (int g = 0; g < in.Records; ++g)
+                in.DetailRows.push_back(file2 ? file2->RowCountOfKey(file1->KeyBytes(g)) : -1);
+    }
+    return in;
+}
+
+bool TPrintPipeline::StepProgress(int done, int maximum) {
+    if (Progress)
+        return Progress(done, maximum);
+    if (!mProgressWindow && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        mProgressWindow = std::make_unique<TProgressWindow>(Parent);
+        mProgressWindow->dialog.SetMode(pmSingle);
+        mProgressWindow->dialog.show();
+    }
+    if (!mProgressWindow)
+        return true;
+    mProgressWindow->dialog.SetProgress(done, maximum);
+    QCoreApplication::processEvents();
+    return !mProgressWindow->dialog.CancelFlg();
+}
+
+void TPrintPipeline::RecordCell(const TCellPlan& cell, const TSheetGeometry& g, const TPrinterInfo& info,
+                                const std::vector<TPriBase*>& objects) {
+    QPainter& canvas = *mRecorder.GetCanvas();
+    const QPoint corner = g.CellCorner(cell.Row, cell.Column);
+    const QRect cellRect(corner, QSize(g.Label.x(), g.Label.y()));
+    const QPoint pageSize = Document.PageSize;
+    const QPoint dpi(info.DpiX, info.DpiY);
+    const bool single = Document.Paper->IsSingleLabel();
+    Document.Page->DrawBackground(canvas, cellRect, pageSize, g.Margins);
+    if (cell.BackgroundOnly)
+        return;
+    const int type = Document.Page->PrintType;
+    const bool portalRows = type == 1 || type == 4;
+    auto areaOf = [&](TPriBase* o) {
+        QRect r;
+        o->CalcAreaRect(g.Label, pageSize, g.Margins, dpi, r);
+        return r.translated(corner);
+    };
+    auto print = [&](TPriBase* o, const QRect& r) {
+        canvas.save();
+        o->PrintObject(canvas, r, cellRect, g.Margins, corner, single);
+        canvas.restore();
+    };
+    std::set<const TPriBase*> drawn;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        TPriBase* o = objects[i];
+        if (drawn.count(o))
+            continue;
+        const QRect r = areaOf(o);
+        print(o, r);
+        auto* portal = portalRows ? dynamic_cast<TPriPortal*>(o) : nullptr;
+        if (!portal || portal->Rows <= 0)
+            continue;
+        // The objects of the portal's rows are drawn once a row, each row one row height
+        // further down; in group pages they lie in the first row, in group flow anywhere
+        // in the portal with one row's height.
+        const int rowHeight = r.height() / portal->Rows;
+        const QRect firstRow(r.x(), r.y(), r.width(), rowHeight);
+        for (size_t j = i + 1; j < objects.size(); ++j) {
+            TPriBase* member = objects[j];
+            if (drawn.count(member))
+                continue;
+            const QRect mr = areaOf(member);
+            const bool inRows = type == 1 ? liesInside(mr, firstRow)
+                                          : liesInside(QRect(mr.x(), mr.y(), mr.width(), rowHeight), r);
+            if (!inRows)
+                continue;
+            for (int k = 0; k < portal->Rows; ++k)
+                print(member, mr.translated(0, k * rowHeight));
+            drawn.insert(member);
+        }
+    }
+}
+
+bool TPrintPipeline::RecordSheets(const std::vector<TSheetPlan>& sheets, const TSheetGeometry& g,
+                                  const TPrinterInfo& info) {
+    const int type = Document.Page->PrintType;
+    const bool files = UsesPageFiles(type);
+    const bool progress = !(type == 1 || type == 4);
+    const std::vector<TPriBase*> objects = PrintableObjects(*Document.Page);
+    int maximum = 0;
+    for (const TSheetPlan& s : sheets)
+        maximum += int(s.size());
+    if (type == 3)
+        maximum = std::max(1, MakePlanInput(objects).SampleMode ? 1 : MakePlanInput(objects).Records);
+    if (files) {
+        mTempDir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("sorvela-print-XXXXXX")));
+        if (!mTempDir->isValid())
+            throw EPrinterError("一時フォルダを作れません。");
+    }
+    std::set<int> records;
+    int done = 0;
+    mRecorder.BeginDoc();
+    for (size_t s = 0; s < sheets.size(); ++s) {
+        for (const TCellPlan& cell : sheets[s]) {
+            RecordCell(cell, g, info, objects);
+            if (cell.Record >= 0)
+                records.insert(cell.Record);
+            if (progress && !StepProgress(std::min(++done, maximum), maximum)) {
+                mCancelled = true;
+                mRecorder.EndDoc();
+                mRecordedSheets = mRecorder.PageCount();
+                mRecordedRecords = int(records.size());
+                // What a single sheet has so far is printed; the other types print nothing.
+                return type == 0 || !UsesPageFiles(type) ? true : false;
+            }
+        }
+        const bool last = s + 1 == sheets.size();
+        if (files) {
+            mRecorder.EndDoc();
+            const QString path = QDir(mTempDir->path()).filePath(QStringLiteral("PTemp%1.TMP").arg(mTempFiles.size()));
+            if (!mRecorder.GetPage(0).SaveToFile(path))
+                throw EPrinterError(QStringLiteral("一時ファイルを書き込めません: %1").arg(path).toStdString());
+            mTempFiles.append(path);
+            if (!last)
+                mRecorder.BeginDoc();
+        } else if (!last) {
+            mRecorder.NewPage();
+        }
+    }
+    if (mRecorder.Printing())
+        mRecorder.EndDoc();
+    mRecordedSheets = files ? int(mTempFiles.size()) : int(sheets.empty() ? 0 : mRecorder.PageCount());
+    mRecordedRecords = int(records.size());
+    return true;
+}
+
+bool TPrintPipeline::RecordPages(const TPrinterInfo& info) {
+    ClearTempFiles();
+    mRecordedSheets = mRecordedRecords = 0;
+    mCancelled = false;
+    if (!Document.Paper || !Document.Page) {
+        Fail(QStringLiteral("印刷するページがありません。"));
+        return false;
+    }
+    bool ok = false;
+    try {
+        mRecorder.SetReferenceDevice(QSize(info.PrintableWidth, info.PrintableHeight), QPoint(info.DpiX, info.DpiY));
+        mGeometry = SheetGeometry(*Document.Paper, Document.PageSize, info);
+        const std::vector<TSheetPlan> sheets =
+            PlanSheets(MakePlanInput(PrintableObjects(*Document.Page)));
+        ok = RecordSheets(sheets, mGeometry, info);
+        if (!ok)
+            mLastError = QStringLiteral("印刷を取り消しました。");
+    } catch (const std::exception& e) {
+        Fail(QStringLiteral("印刷データを作成できませんでした: %1").arg(QString::fromUtf8(e.what())));
+        ok = false;
+    }
+    if (mRecorder.Printing())
+        mRecorder.EndDoc();
+    mRecorder.UseCurrentPrinter();
+    mProgressWindow.reset();
+    if (!ok)
+        ClearTempFiles();
+    return ok;
+}
+
+void TPrintPipeline::SetPrinterPaper(int width, int height, bool portrait) {
+    TPaperChoice choice = pcNone;
+    try {
+        choice = SelectPaperOnPrinter(width, height, portrait);
+    } catch (const std::exception&) {
+        choice = pcNone;
+    }
+    if (choice == pcNone && Document.Messages)
+        Fail(Document.Messages->GetMessage(5));
+}
+
+QPoint TPrintPipeline::PrinterPaperSize() const {
+    const QSizeF mm = CurrentPrinter().pageLayout().pageSize().size(QPageSize::Millimeter);
+    return {qRound(mm.width() * 10), qRound(mm.height() * 10)};
+}
+
+void TPrintPipeline::ApplyPrintProfile(const QString& profilePath) {
+    if (profilePath.isEmpty())
+        return;
+    TFrmPrinterSettingDlg profile(nullptr);
+    if (!profile.LoadProfile(profilePath))
+        return;
+    profile.ApplyProfile();
+    if (Document.Paper)
+        SetPrinterPaper(Document.Paper->SheetWidth, Document.Paper->SheetHeight, Document.Paper->Portrait == 1);
+}
+
+bool TPrintPipeline::PrintPages(bool hideWindow, bool recorded, bool showDialog, const QString& profilePath) {
+    mLastError.clear();
+    mCancelled = false;
+    if (!Document.Paper || !Document.Page)
+        return false;
+    ApplyPrintProfile(profilePath);
+    TPrintSettings settings;
+    if (showDialog) {
+        TPrintDlgSX dialog(Parent);
+        dialog.SetOffsets(0, 0);
+        const int type = Document.Page->PrintType;
+        if (type == 2 || type == 3)
+            dialog.SetSheetLimits(Document.Paper->Columns, Document.Paper->Rows);
+        else
+            dialog.SetSheetLimits(0, 0);
+        const bool confirmed = RunDialog ? RunDialog(dialog) : RunPrintingDialog(dialog);
+        if (!confirmed)
+            return false;
+        settings.PageAll = dialog.PageAllCheck();
+        settings.FirstPage = dialog.FirstPage();
+        settings.LastPage = dialog.LastPage();
+        settings.Turn = dialog.TurnCheck();
+        settings.OffsetRight = dialog.OffsetRight();
+        settings.OffsetDown = dialog.OffsetDown();
+        StartSeatX = dialog.StartSeatPosX() - 1;
+        StartSeatY = dialog.StartSeatPosY() - 1;
+    }
+    if (hideWindow && Parent)
+        Parent->window()->showMinimized();
+    return PrintWithSettings(settings, recorded);
+}
+
+bool TPrintPipeline::PrintWithSettings(const TPrintSettings& settings, bool recorded) {
+    mLastError.clear();
+    mPrintedSheets = 0;
+    mOutputName.clear();
+    if (!Document.Paper || !Document.Page)
+        return false;
+    const TPriPaper& paper = *Document.Paper;
+    const QPoint remembered = PrinterPaperSize();
+    SetPrinterPaper(paper.SheetWidth, paper.SheetHeight, paper.Portrait == 1);
+    TPrinterInfo info;
+    if (!GetPrinterInfo(info)) {
+        Fail(QStringLiteral("プリンタの用紙の大きさがわかりません。"));
+        return false;
+    }
+    if (!recorded && !RecordPages(info)) {
+        if (mCancelled && mLastError.isEmpty())
+            mLastError = QStringLiteral("印刷を取り消しました。");
+        if (mCancelled && Report)
+            Report(mLastError);
+        return false;
+    }
+    bool ok = false;
+    try {
+        SetPrinterPaper(remembered.x(), remembered.y(), paper.Portrait == 1);
+        if (!GetPrinterInfo(info))
+            throw EPrinterError("プリンタの用紙の大きさがわかりません。");
+        PrintRecorded(settings);
+        ok = true;
+    } catch (const std::exception& e) {
+        Fail(QString::fromUtf8(e.what()));
+    }
+    SetPrinterPaper(paper.SheetWidth, paper.SheetHeight, paper.Portrait == 1);
+    // Printed page files are gone; whatever was not printed goes too.
+    ClearTempFiles();
+    return ok;
+}
+
+void TPrintPipeline::PrintRecorded(const TPrintSettings& settings) {
+    TPrinterInfo info;
+    if (!GetPrinterInfo(info))
+        throw EPrinterError("プリンタの用紙の大きさがわかりません。");
+    const TSheetGeometry g = SheetGeometry(*Document.Paper, Document.PageSize, info);
+    const QPoint offset = OffsetPixels(settings.OffsetRight, settings.OffsetDown, info);
+    const QPoint at = g.Origin;     // where the sheet lies without the offset
+    const QPoint target = at + offset; // T's top-left
+    const QSize printable(g.Printable.x(), g.Printable.y());
+
+    // CUPS jobs are drawn to files in a folder of their own.
+    QTemporaryDir jobFolder(QDir::temp().filePath(QStringLiteral("sorvela-job-XXXXXX")));
+    if (!jobFolder.isValid())
+        throw EPrinterError("一時フォルダを作れません。");
+    TPrintOutput out(jobFolder.path());
+    auto job = [&](const std::function<void(QPainter&)>& draw) {
+        out.BeginJob(kJobTitle);
+        try {
+            draw(out.Painter());
+            out.EndJob();
+        } catch (...) {
+            out.AbortJob();
+            throw;
+        }
+    };
+
+    const bool files = !mTempFiles.isEmpty();
+    const int count = files ? int(mTempFiles.size()) : mRecorder.PageCount();
+    const int first = settings.PageAll ? 1 : std::max(settings.FirstPage, 1);
+    const int last = settings.PageAll ? count : std::min(settings.LastPage, count);
+    if (!files) {
+        if (!settings.Turn) {
+            if (first <= last)
+                job([&](QPainter& p) {
+                    for (int i = first; i <= last; ++i) {
+                        if (i > first)
+                            out.NewPage();
+                        mRecorder.GetPage(i - 1).Draw(p, QPointF(target));
+                    }
+                });
+        } else {
+            for (int i = first; i <= last; ++i) {
+                const TMetafileEx& page = mRecorder.GetPage(i - 1);
+                // Unscaled: the page's own size at the printer's resolution.
+                const double sx = double(info.DpiX) / page.DeviceInch().x();
+                const double sy = double(info.DpiY) / page.DeviceInch().y();
+                const QSize size(qRound(page.Width() * sx), qRound(page.Height() * sy));
+                job([&](QPainter& p) { drawTurned(p, page, size, at, offset, info); });
+            }
+        }
+    } else {
+        for (int i = first; i <= last; ++i) {
+            const QString path = mTempFiles.at(i - 1);
+            if (!QFile::exists(path))
+                continue; // a page file that has gone is passed over
+            TMetafileEx page;
+            if (!page.LoadFromFile(path))
+                throw EPrinterError(QStringLiteral("一時ファイルを読み込めません: %1").arg(path).toStdString());
+            if (settings.Turn)
+                job([&](QPainter& p) { drawTurned(p, page, printable, at, offset, info); });
+            else
+                job([&](QPainter& p) { page.Draw(p, QRectF(QPointF(target), QSizeF(printable))); });
+            QFile::remove(path);
+        }
+    }
+    if (out.Sheets() == 0)
+        throw EPrinterError("印刷するページがありません。");
+    QString error;
+    if (!out.Commit(error))
+        throw EPrinterError(error.toStdString());
+    mPrintedSheets = out.Sheets();
+    mOutputName = out.Destination();
+}
+
+void TPrintPipeline::PreviewPages(const QString& profilePath) {
+    mLastError.clear();
+    if (!Document.Paper || !Document.Page)
+        return;
+    const TPriPaper& paper = *Document.Paper;
+    if (profilePath.isEmpty())
+        SetPrinterPaper(paper.SheetWidth, paper.SheetHeight, paper.Portrait == 1);
+    else
+        ApplyPrintProfile(profilePath);
+    TPrinterInfo info;
+    if (!GetPrinterInfo(info) || !RecordPages(info)) {
+        if (mCancelled && Report && !mLastError.isEmpty())
+            Report(mLastError);
+        return;
+    }
+    int w = paper.SheetWidth, h = paper.SheetHeight;
+    if (paper.Portrait != 1)
+        std::swap(w, h);
+    const int offsetX = paper.SheetWidth > 0 ? Trunc(double(paper.OffsetX) * w / paper.SheetWidth) : 0;
+    const int offsetY = paper.SheetHeight > 0 ? Trunc(double(paper.OffsetY) * h / paper.SheetHeight) : 0;
+    auto tenths = [](int pixels, int physical, int size) {
+        return physical > 0 ? Trunc(double(pixels) / physical * size) : 0;
+    };
+    const auto shown = CallCompanion<PrintPreviewDlgFn>(
+        companion_names::printUtils, "PrintPreviewDlg", &mRecorder,
+        std::int32_t(tenths(info.MarginLeft, info.PhysicalWidth, w)),
+        std::int32_t(tenths(info.MarginTop, info.PhysicalHeight, h)),
+        std::int32_t(tenths(info.MarginRight, info.PhysicalWidth, w)),
+        std::int32_t(tenths(info.MarginBottom, info.PhysicalHeight, h)), std::int32_t(w), std::int32_t(h),
+        std::int32_t(Document.MarginColor), std::int16_t(paper.IsSingleLabel() ? 1 : 0), std::int32_t(offsetX),
+        std::int32_t(offsetY), &mTempFiles);
+    if (shown && *shown != 0)
+        PrintPages(false, true, true, profilePath);
+    ClearTempFiles();
+}

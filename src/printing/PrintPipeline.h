@@ -1,0 +1,187 @@
+#pragma once
+
+#include "objects/PriTypes.h"
+#include "printing/PrinterUtils.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTemporaryDir;
+class QWidget;
+class TFieldUnit;
+class TOutMessage;
+class TPriBase;
+class TPriData;
+class TPriPaper;
+class TPrintDlgSX;
+class TPrintPreview;
+class TRecordUnit;
+
+// What printing needs of a document: the sheet, the page printed (the current page) and
+// the merge data. Nothing is owned; everything must outlive the print.
+struct TPrintDocument {
+    const TPriPaper* Paper = nullptr;
+    TPriData* Page = nullptr;
+    QPoint PageSize; // the page in layout pixels
+    TFieldUnit* FieldUnit = nullptr;
+    TRecordUnit* RecordUnit = nullptr;
+    const TOutMessage* Messages = nullptr;
+    TColor MarginColor = 0x0000FF; // the frame of the preview's margins
+};
+
+// The choices of a confirmed print dialog that the print itself reads. Copies and quality
+// go into the printer's settings instead (TDeviceMode).
+struct TPrintSettings {
+    bool PageAll = true;
+    int FirstPage = 1; // 1-based, when not PageAll
+    int LastPage = 1;
+    int OffsetRight = 0; // whole millimetres, -999..999
+    int OffsetDown = 0;
+    bool Turn = false; // the sheet is fed the other way round
+};
+
+// One label cell a recording fills.
+struct TCellPlan {
+    int Row = 0;
+    int Column = 0;
+    int Record = -1;   // the record (key group) the cell shows; -1 none (sample mode, or a
+                       // cell after the last record, which gets only the background)
+    int GroupPage = 0; // print type 1: the page of the group, 0..
+    bool BackgroundOnly = false;
+};
+// The cells of one recorded sheet (a recorder page, or a temporary page file for print
+// types 2, 3 and 5), in the order they are filled.
+using TSheetPlan = std::vector<TCellPlan>;
+
+// How many records a page's print type walks and how they lie, as the merge data give it.
+struct TPlanInput {
+    int PrintType = 0;
+    int Rows = 1;
+    int Columns = 1;
+    int StartRow = 0; // 0-based start cell of types 2, 3 and 5
+    int StartColumn = 0;
+    bool SampleMode = true;
+    int Records = 0; // key groups of the first record file
+    // Print type 1: detail rows of each group in the second record file (-1: no such key).
+    std::vector<int> DetailRows;
+    int PortalRows = 1000000; // the smallest portal's rows, 1000000 without portals
+};
+
+// The sheets a print type records, cell by cell. Pure: the tests walk it for every type.
+std::vector<TSheetPlan> PlanSheets(const TPlanInput& input);
+// Pages of one group in group pages: at least one, enough for `detailRows` at `rowsPerPage`.
+int GroupPageCount(int detailRows, int rowsPerPage);
+// Print types 2, 3 and 5 keep each sheet in a temporary page file.
+bool UsesPageFiles(int printType);
+
+// Printer pixels of a sheet (all for the current printer's metrics).
+struct TSheetGeometry {
+    QPoint Label;          // device label size (w, h)
+    QPoint Gap;            // (gx, gy)
+    TRect Margins;         // page margins M, layout pixels
+    QPoint Origin;         // sheet origin (sx, sy) relative to the printable area
+    QPoint Printable;      // (pw, ph)
+    QPoint CellCorner(int row, int column) const {
+        return {column * (Label.x() + Gap.x()), row * (Label.y() + Gap.y())};
+    }
+};
+TSheetGeometry SheetGeometry(const TPriPaper& paper, QPoint pageSize, const TPrinterInfo& info);
+// The print offset in printer pixels: +10 mm right, -5 mm down at 600 dpi is (236, -118).
+QPoint OffsetPixels(int rightMm, int downMm, const TPrinterInfo& info);
+
+// The print pipeline of one document: recording the current page by its print type into
+// the page recorder, showing it in the preview, and printing it to the current printer
+// (a CUPS queue, or a PDF file). The document keeps one for its life; the start cell of
+// the last confirmed print dialog and the last recording stay with it.
+//
+// Everything runs on the calling thread; the recording keeps the window alive by
+// processing events between cells. Nothing here shows a message box itself: messages go
+// to Report.
+class TPrintPipeline {
+public:
+    explicit TPrintPipeline(TPrintPreview& recorder);
+    ~TPrintPipeline();
+    TPrintPipeline(const TPrintPipeline&) = delete;
+    TPrintPipeline& operator=(const TPrintPipeline&) = delete;
+
+    TPrintDocument Document;
+    int StartSeatX = 0; // 0-based start column and row of the last confirmed dialog
+    int StartSeatY = 0;
+    // Paths of the temporary page files of the last recording, inside a folder made for
+    // it (mode 0700) that goes with the files.
+    const QStringList& TempFiles() const { return mTempFiles; }
+    void ClearTempFiles();
+
+    // --- hooks (the window, the tool and the tests set what they need) ---
+    QWidget* Parent = nullptr; // the window dialogs belong to; minimised by HideWindow
+    // Shows the print dialog; true when it was confirmed. By default RunPrintingDialog.
+    std::function<bool(TPrintDlgSX&)> RunDialog;
+    // Told the progress of a recording after every cell; returns false to cancel. Without
+    // one a progress dialog ("転送中") is shown where a window can be.
+    std::function<bool(int done, int maximum)> Progress;
+    // Where messages go (numbered messages already looked up); by default the log.
+    std::function<void(const QString&)> Report;
+
+    // --- the commands ---
+    // The print command: the dialog (when ShowDialog), then record (unless Recorded) and
+    // print. False when nothing was printed: cancelled, failed (reported), or no printer.
+    bool PrintPages(bool hideWindow, bool recorded, bool showDialog, const QString& profilePath);
+    // The same with the dialog's choices given: what `sorvela-tool print` and the
+    // dialog's confirmation run.
+    bool PrintWithSettings(const TPrintSettings& settings, bool recorded);
+    // Records, shows the preview of libprintUtils and prints from it on request.
+    void PreviewPages(const QString& profilePath);
+    // Clears the temporary page files and records the current page by its print type.
+    // False when it failed or was cancelled (nothing may be printed then); type 0 keeps
+    // what it recorded before a cancel.
+    bool RecordPages(const TPrinterInfo& info);
+    // Reads a printer profile and makes its printer, tray and the document's paper
+    // current. Nothing happens for an empty path or a profile that does not load.
+    void ApplyPrintProfile(const QString& profilePath);
+    // Gives the printer a paper of width x height (0.1 mm); message 5 when none fits.
+    void SetPrinterPaper(int width, int height, bool portrait);
+    // The printer's current paper in 0.1 mm (width, height as listed, portrait).
+    QPoint PrinterPaperSize() const;
+
+    // --- what the last command did ---
+    int RecordedSheets() const { return mRecordedSheets; }
+    int RecordedRecords() const { return mRecordedRecords; }
+    int PrintedSheets() const { return mPrintedSheets; }
+    QString OutputName() const { return mOutputName; }
+    // Why the last command printed nothing; empty after success or a cancelled dialog.
+    QString LastError() const { return mLastError; }
+    bool Cancelled() const { return mCancelled; }
+
+    // The printable objects of a page: PrintCheck set, not deleted for undo, groups
+    // replaced by their members, in page order.
+    static std::vector<TPriBase*> PrintableObjects(const TPriData& page);
+
+private:
+    TPlanInput MakePlanInput(const std::vector<TPriBase*>& objects) const;
+    bool RecordSheets(const std::vector<TSheetPlan>& sheets, const TSheetGeometry& g, const TPrinterInfo& info);
+    void RecordCell(const TCellPlan& cell, const TSheetGeometry& g, const TPrinterInfo& info,
+                    const std::vector<TPriBase*>& objects);
+    void PrintRecorded(const TPrintSettings& settings);
+    void Fail(const QString& text);
+    bool StepProgress(int done, int maximum);
+
+    TPrintPreview& mRecorder;
+    QStringList mTempFiles;
+    std::unique_ptr<QTemporaryDir> mTempDir;
+    int mRecordedSheets = 0;
+    int mRecordedRecords = 0;
+    int mPrintedSheets = 0;
+    QString mOutputName;
+    QString mLastError;
+    bool mCancelled = false;
+    // Kept from the last recording for the preview and the print it starts.
+    TSheetGeometry mGeometry;
+    class TProgressWindow;
+    std::unique_ptr<TProgressWindow> mProgressWindow;
+};

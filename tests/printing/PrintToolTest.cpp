@@ -1,0 +1,285 @@
+// sorvela-tool print as scripts run it, printer profiles, and printing through a real CUPS
+// scheduler (the Cups* tests run under the private scheduler of cups-scheduler.sh).
+#include "PrintFixtures.h"
+
+#include "printing/FrmPrinterSetting.h"
+#include "printing/PrinterUtils.h"
+#include "support/TestSupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace print_fixtures;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    QByteArray out, err;
+};
+
+ToolRun tool(const QStringList& args, const QString& tmpdir = QString()) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!tmpdir.isEmpty()) {
+        env.insert(QStringLiteral("TMPDIR"), tmpdir);
+        // Qt keeps its runtime folder below the temporary folder unless told otherwise;
+        // it is not ours to count.
+        static QTemporaryDir runtime;
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    }
+    p.setProcessEnvironment(env);
+    p.start(testing_support::exeDir() + QStringLiteral("/sorvela-tool"), QStringList{QStringLiteral("print")} + args);
+    p.waitForFinished(300000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+} // namespace
+
+TEST(PrintTool, PrintsALabelSheetToPdfAndSaysWhatItDid) {
+    QTemporaryDir dir;
+    TDoc doc = qrDocument(0);
+    const QString tda = dir.filePath(QStringLiteral("sheet.tda"));
+    ASSERT_TRUE(writeTemplate(doc, tda));
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    const ToolRun r = tool({tda, QStringLiteral("--pdf"), pdf, QStringLiteral("--dpi"), QStringLiteral("300")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(r.out.trimmed()).object();
+    EXPECT_EQ(json.value(QStringLiteral("pages")).toInt(), 1);
+    EXPECT_EQ(json.value(QStringLiteral("sheets")).toInt(), 1);
+    EXPECT_EQ(json.value(QStringLiteral("records")).toInt(), 0);
+    EXPECT_EQ(json.value(QStringLiteral("output")).toString(), pdf);
+    EXPECT_EQ(cellsWithCode(renderPdf(pdf, 1, 150), doc.Paper, 150), std::vector<bool>(6, true));
+}
+
+TEST(PrintTool, WithoutAPrinterThePdfGoesBesideTheTemplate) {
+    QTemporaryDir dir;
+    TDoc doc = qrDocument(0);
+    const QString tda = dir.filePath(QStringLiteral("cover.tda"));
+    ASSERT_TRUE(writeTemplate(doc, tda));
+    const ToolRun r = tool({tda, QStringLiteral("--start-row"), QStringLiteral("2"), QStringLiteral("--progress")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("cover.pdf"))));
+    EXPECT_TRUE(r.err.contains("progress 6/6"));
+}
+
+TEST(PrintTool, BadInputSaysWhyExitsOneAndLeavesNothingBehind) {
+    QTemporaryDir dir;
+    TDoc doc = qrDocument(2);
+    const QString tda = dir.filePath(QStringLiteral("good.tda"));
+    ASSERT_TRUE(writeTemplate(doc, tda));
+    QFile good(tda);
+    good.open(QIODevice::ReadOnly);
+    const QByteArray bytes = good.readAll();
+    const QString damaged = dir.filePath(QStringLiteral("damaged.tda"));
+    QFile bad(damaged);
+    bad.open(QIODevice::WriteOnly);
+    bad.write(bytes.left(bytes.size() / 2));
+    bad.close();
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const struct {
+        const char* name;
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {"damaged template", {damaged, QStringLiteral("--pdf"), pdf}, "テンプレート"},
+        {"no such template", {dir.filePath(QStringLiteral("none.tda")), QStringLiteral("--pdf"), pdf}, "テンプレート"},
+        {"page past the end", {tda, QStringLiteral("--page"), QStringLiteral("3"), QStringLiteral("--pdf"), pdf},
+         "ページ 3"},
+        {"output folder missing", {tda, QStringLiteral("--pdf"), dir.filePath(QStringLiteral("no/out.pdf"))},
+         "フォルダ"},
+        {"unknown queue", {tda, QStringLiteral("--printer"), QStringLiteral("NoSuchQueue")}, "NoSuchQueue"},
+        {"unknown option", {tda, QStringLiteral("--colour")}, "--colour"},
+        {"offset out of range", {tda, QStringLiteral("--offset-right"), QStringLiteral("1000")}, "--offset-right"},
+        {"range half given", {tda, QStringLiteral("--from"), QStringLiteral("2")}, "--from"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir tmp;
+        const ToolRun r = tool(c.args, tmp.path());
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_TRUE(r.out.isEmpty()) << c.name;
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(c.says))) << c.name << ": " << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf)) << c.name;
+        EXPECT_TRUE(entries(tmp.path()).isEmpty()) << c.name;
+        EXPECT_EQ(entries(dir.path()).filter(QStringLiteral(".part")).size(), 0) << c.name;
+    }
+}
+
+// --- printer profiles ----------------------------------------------------------------------------
+
+TEST(PrinterProfile, BytesRoundTripAndDamagedFilesAreRefused) {
+    TPrinterProfile p;
+    p.Kind = 3;
+    p.Name = QStringLiteral("事務所のプリンタ");
+    p.Bin = 2;
+    const QByteArray bytes = ProfileBytes(p);
+    TPrinterProfile back;
+    ASSERT_TRUE(ParseProfile(bytes, back));
+    EXPECT_EQ(back.Kind, 3);
+    EXPECT_EQ(back.Name, p.Name);
+    EXPECT_EQ(back.Bin, 2);
+    EXPECT_EQ(ProfileBytes(back), bytes);
+
+    TPrinterProfile byIndex;
+    byIndex.Kind = 1;
+    byIndex.Index = 4;
+    ASSERT_TRUE(ParseProfile(ProfileBytes(byIndex), back));
+    EXPECT_EQ(back.Kind, 1);
+    EXPECT_EQ(back.Index, 4);
+    EXPECT_EQ(back.Bin, -1);
+
+    auto withInt = [&](int at, std::int32_t v) {
+        QByteArray b = bytes;
+        std::memcpy(b.data() + at, &v, 4);
+        return b;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } damaged[] = {
+        {"empty", QByteArray()},
+        {"other magic", withInt(0, 65450)},
+        {"kind 0", withInt(4, 0)},
+        {"kind 4", withInt(4, 4)},
+        {"name longer than the file", withInt(8, 1 << 30)},
+        {"negative name length", withInt(8, -1)},
+        {"no end marker", bytes.left(bytes.size() - 4)},
+        {"other end marker", withInt(int(bytes.size()) - 4, 1)},
+    };
+    for (const auto& d : damaged) {
+        TPrinterProfile kept;
+        kept.Name = QStringLiteral("kept");
+        EXPECT_FALSE(ParseProfile(d.bytes, kept)) << d.name;
+        EXPECT_EQ(kept.Name, QStringLiteral("kept")) << d.name;
+    }
+}
+
+TEST(PrinterProfile, AProfileOfAPrinterThatIsNotThereChangesNothing) {
+    QTemporaryDir dir;
+    TPrinterProfile p;
+    p.Kind = 1;
+    p.Index = 50;
+    QFile f(dir.filePath(QStringLiteral("far.prf")));
+    f.open(QIODevice::WriteOnly);
+    f.write(ProfileBytes(p));
+    f.close();
+    SelectPdfOutput(dir.filePath(QStringLiteral("x.pdf")), 600);
+    TFrmPrinterSettingDlg dlg;
+    ASSERT_TRUE(dlg.LoadProfile(f.fileName()));
+    EXPECT_FALSE(dlg.ApplyProfile());
+    EXPECT_TRUE(PrinterIsPdfStandIn());
+    EXPECT_FALSE(dlg.LoadProfile(dir.filePath(QStringLiteral("missing.prf"))));
+}
+
+// --- through a real CUPS scheduler -------------------------------------------------------------
+
+namespace {
+
+bool underCups() { return qEnvironmentVariableIsSet("SORVELA_CUPS_TEST"); }
+
+// cups-pdf writes to the PDF folder of the job's user, named after the job.
+QString cupsPdfFolder() {
+    const passwd* pw = getpwuid(getuid());
+    return QDir(QString::fromLocal8Bit(pw ? pw->pw_dir : "/root")).filePath(QStringLiteral("PDF"));
+}
+
+QString waitForNewPdf(const QStringList& before, int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+        const QStringList now = QDir(cupsPdfFolder()).entryList({QStringLiteral("Sorvela-job_*.pdf")}, QDir::Files);
+        for (const QString& f : now)
+            if (!before.contains(f)) {
+                const QString path = QDir(cupsPdfFolder()).filePath(f);
+                // cups-pdf is done when the file stops growing and is a whole PDF.
+                QThread::msleep(300);
+                if (pdfPageCount(path) > 0)
+                    return path;
+            }
+        QThread::msleep(100);
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(CupsPrint, AJobToTheCupsPdfQueueIsAPdfOfTheSheetWhoseCodesDecode) {
+    if (!underCups())
+        GTEST_SKIP() << "runs under the private CUPS scheduler (ctest -R printing_cups)";
+    QTemporaryDir dir;
+    TDoc doc = qrDocument(0);
+    const QString tda = dir.filePath(QStringLiteral("cups.tda"));
+    ASSERT_TRUE(writeTemplate(doc, tda));
+    const QStringList before = QDir(cupsPdfFolder()).entryList({QStringLiteral("Sorvela-job_*.pdf")}, QDir::Files);
+    const ToolRun r = tool({tda, QStringLiteral("--printer"), QStringLiteral("SorvelaPDF"), QStringLiteral("--copies"),
+                        QStringLiteral("1")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(r.out.trimmed()).object().value(QStringLiteral("output")).toString(),
+              QStringLiteral("SorvelaPDF"));
+    const QString pdf = waitForNewPdf(before, 60);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF came out of cups-pdf";
+    const QSizeF pts = pdfPageSize(pdf);
+    EXPECT_NEAR(pts.width(), 595.3, 1.0);
+    EXPECT_NEAR(pts.height(), 841.9, 1.0);
+    EXPECT_EQ(cellsWithCode(renderPdf(pdf, 1, 150), doc.Paper, 150), std::vector<bool>(6, true));
+    QFile::remove(pdf);
+}
+
+TEST(CupsPrint, TraysAreTheMediaSourcesOfTheQueueAndAProfileKeepsOne) {
+    if (!underCups())
+        GTEST_SKIP() << "runs under the private CUPS scheduler (ctest -R printing_cups)";
+    EXPECT_TRUE(ListPrinters().contains(QStringLiteral("SorvelaTray")));
+    ASSERT_TRUE(SelectPrinter(QStringLiteral("SorvelaPDF")));
+    TBinNames names;
+    TBinNums nums;
+    EXPECT_FALSE(GetBinNames(names, nums)); // the plain cups-pdf driver has no trays
+    ASSERT_TRUE(SelectPrinter(QStringLiteral("SorvelaTray")));
+    ASSERT_TRUE(GetBinNames(names, nums));
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(nums, (TBinNums{1, 2}));
+    EXPECT_FALSE(BinKeyword(2).isEmpty());
+    EXPECT_FALSE(SelectPrinter(QStringLiteral("NoSuchQueue")));
+
+    // The profile dialog lists the queues and their trays; a saved profile brings the
+    // queue and the tray back.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tray.prf"));
+    {
+        TFrmPrinterSettingDlg dlg;
+        dlg.PrepareBins();
+        const auto items = dlg.PrinterList()->findItems(QStringLiteral("SorvelaTray"), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        dlg.PrinterList()->setCurrentItem(items.front());
+        EXPECT_TRUE(dlg.OkButton()->isEnabled());
+        ASSERT_EQ(dlg.BinList()->count(), 2);
+        dlg.BinList()->setCurrentRow(1);
+        ASSERT_TRUE(dlg.SaveProfile(path));
+    }
+    ASSERT_TRUE(SelectPrinter(QStringLiteral("SorvelaPDF")));
+    TFrmPrinterSettingDlg dlg;
+    ASSERT_TRUE(dlg.LoadProfile(path));
+    EXPECT_EQ(dlg.Profile().Name, QStringLiteral("SorvelaTray"));
+    EXPECT_EQ(dlg.Profile().Bin, 2);
+    ASSERT_TRUE(dlg.ApplyProfile());
+    EXPECT_EQ(CurrentPrinter().printerName(), QStringLiteral("SorvelaTray"));
+    EXPECT_EQ(LockDeviceMode().DefaultSource, 2);
+}
