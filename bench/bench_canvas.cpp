@@ -12,7 +12,11 @@
 //   Replay600:         that page replayed onto a 600 dpi A4 image (the printer's view).
 //   Direct600:         reference: the objects drawn straight onto the 600 dpi image.
 //   PageFile600:       that page saved as a page file and loaded again.
-// After the runs a table gives the ratios against the references.
+// After the runs a table gives the ratios against the references. The benchmarks run in
+// random interleaving; repetition i of each side against repetition i of its reference
+// gives the ratios that are judged (BenchKitGb.h).
+#include "BenchKitGb.h"
+
 #include "canvas/PriPaint.h"
 #include "objects/FontAliases.h"
 #include "printing/MetafileEx.h"
@@ -252,21 +256,6 @@ void BM_PageFile600(benchmark::State& state) {
 }
 BENCHMARK(BM_PageFile600)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's CPU time per iteration (the median when runs are repeated; the
-// machine may be shared, so CPU time rather than wall time) for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (!r.aggregate_name.empty() && r.aggregate_name != "median")
-                continue;
-            ms[r.run_name.str()] = r.GetAdjustedCPUTime() * (r.time_unit == benchmark::kMicrosecond ? 0.001 : 1.0);
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -274,25 +263,20 @@ int main(int argc, char** argv) {
     qputenv("SORVELA_SCREEN_DPI", "96");
     InstallFontAliases();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    std::vector<char*> args = benchkit::InterleavedArguments(argc, argv, 5);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    benchkit::TRepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto get = [&](const std::string& n) {
-        const auto it = reporter.ms.find(n);
-        return it == reporter.ms.end() ? 0.0 : it->second;
-    };
-    std::printf("\nzoom   redraw ms  stretch ms  direct ms  redraw/direct  stretch/direct\n");
+    benchmark::Shutdown();
+    benchkit::TReport report("bench_canvas");
     for (int z = 0; z < 5; ++z) {
         const std::string arg = "/" + std::to_string(z);
-        const double r = get("BM_Redraw" + arg), s = get("BM_Stretch" + arg), d = get("BM_Direct" + arg);
-        if (d > 0)
-            std::printf("%-6s %9.2f  %10.2f  %9.2f  %13.2f  %14.2f\n", kZoomNames[z], r, s, d, r / d, s / d);
+        // The goal holds at 100 % and fit; the other zooms are shown.
+        const double goal = z == 0 || z == 4 ? 1.5 : NAN;
+        report.Add(reporter.Figure(std::string("canvas redraw ") + kZoomNames[z] + " / direct", goal, "BM_Redraw" + arg,
+                                   "BM_Direct" + arg));
     }
-    const double rec = get("BM_Record600"), rep = get("BM_Replay600"), dir = get("BM_Direct600");
-    if (dir > 0)
-        std::printf("\n600 dpi page: record %.2f ms, replay %.2f ms, direct %.2f ms; replay/direct %.2f, "
-                    "(record+replay)/direct %.2f\n",
-                    rec, rep, dir, rep / dir, (rec + rep) / dir);
-    benchmark::Shutdown();
-    return 0;
+    report.Add(reporter.Figure("600 dpi page replay / direct", NAN, "BM_Replay600", "BM_Direct600"));
+    return report.Finish();
 }

@@ -7,6 +7,12 @@
 //   drawing the same photograph in one piece.
 // Peak memory is the resident high-water mark (getrusage ru_maxrss) of a child process that
 // does nothing else, minus what it held before it started.
+// Goals: the half turn in at most 2 x the plain reversal's time and at most 2.5 x the
+// page's own bytes of peak memory; the stretches are shown without a goal. Before timing,
+// the banded half turn must equal the plain reversal byte for byte and the photograph
+// drawn from bands must equal the one drawn in one piece.
+#include "BenchKit.h"
+
 #include "imaging/BigBitmap.h"
 #include "imaging/BitmapUtils.h"
 
@@ -19,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -72,26 +79,6 @@ std::unique_ptr<uchar[]> reverseFlat(const uchar* src) {
     return dst;
 }
 
-void BM_TurnPage180Banded(benchmark::State& state) {
-    const TBigBitmap& p = page();
-    for (auto _ : state) {
-        TBigBitmap turned = RotateBitmap(p, 1);
-        benchmark::DoNotOptimize(turned.GetScanline(0));
-    }
-    state.SetBytesProcessed(state.iterations() * kPageBytes);
-}
-BENCHMARK(BM_TurnPage180Banded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-
-void BM_TurnPage180Floor(benchmark::State& state) {
-    const uchar* src = flatPage();
-    for (auto _ : state) {
-        std::unique_ptr<uchar[]> turned = reverseFlat(src);
-        benchmark::DoNotOptimize(turned.get());
-    }
-    state.SetBytesProcessed(state.iterations() * kPageBytes);
-}
-BENCHMARK(BM_TurnPage180Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-
 // A 120 mm square cell at 600 dots per inch; the 3:2 photograph fits 2835 x 1890.
 constexpr int kCell = 2835;
 
@@ -107,40 +94,6 @@ const QImage& photo() {
     }();
     return p;
 }
-
-void BM_StretchPhotoThroughBands(benchmark::State& state) {
-    QImage cell(kCell, kCell, QImage::Format_RGB32);
-    for (auto _ : state) {
-        cell.fill(Qt::white);
-        TBigBitmap big;
-        big.Assign(photo());
-        QPainter p(&cell);
-        big.Draw(p, QRect(0, (kCell - 1890) / 2, kCell, 1890));
-    }
-}
-BENCHMARK(BM_StretchPhotoThroughBands)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-
-void BM_StretchPhotoBandsOnly(benchmark::State& state) {
-    QImage cell(kCell, kCell, QImage::Format_RGB32);
-    TBigBitmap big;
-    big.Assign(photo());
-    for (auto _ : state) {
-        cell.fill(Qt::white);
-        QPainter p(&cell);
-        big.Draw(p, QRect(0, (kCell - 1890) / 2, kCell, 1890));
-    }
-}
-BENCHMARK(BM_StretchPhotoBandsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-
-void BM_StretchPhotoInOnePiece(benchmark::State& state) {
-    QImage cell(kCell, kCell, QImage::Format_RGB32);
-    for (auto _ : state) {
-        cell.fill(Qt::white);
-        QPainter p(&cell);
-        p.drawImage(QRect(0, (kCell - 1890) / 2, kCell, 1890), photo());
-    }
-}
-BENCHMARK(BM_StretchPhotoInOnePiece)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // Resident high-water mark of `work` in a fresh child, minus the child's mark before it,
 // in bytes; -1 when the child fails.
@@ -171,21 +124,40 @@ qint64 peakOf(Work work) {
     return peak;
 }
 
-// Keeps each benchmark's mean real time per iteration, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
+// The half turn must give the reversal's bytes, row for row.
+std::string checkTurn() {
+    const TBigBitmap turned = RotateBitmap(page(), 1);
+    const std::unique_ptr<uchar[]> plain = reverseFlat(flatPage());
+    if (turned.Width() != kPageW || turned.Height() != kPageH)
+        return "the turned page has another size";
+    for (int y = 0; y < kPageH; ++y)
+        if (std::memcmp(turned.GetScanline(y), plain.get() + qint64(y) * kPageW * 3, kPageW * 3) != 0)
+            return "row " + std::to_string(y) + " of the turned page differs from the reversal";
+    return {};
+}
+
+QImage stretchThroughBands(bool copyIn, const TBigBitmap* ready) {
+    static QImage cell(kCell, kCell, QImage::Format_RGB32);
+    cell.fill(Qt::white);
+    TBigBitmap big;
+    if (copyIn)
+        big.Assign(photo());
+    QPainter p(&cell);
+    (copyIn ? big : *ready).Draw(p, QRect(0, (kCell - 1890) / 2, kCell, 1890));
+    return cell;
+}
+
+QImage stretchInOnePiece() {
+    static QImage cell(kCell, kCell, QImage::Format_RGB32);
+    cell.fill(Qt::white);
+    QPainter p(&cell);
+    p.drawImage(QRect(0, (kCell - 1890) / 2, kCell, 1890), photo());
+    return cell;
+}
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main() {
     // Memory first, in children that start small, before this process fills its caches.
     const qint64 turnPeak = peakOf([] {
         TBigBitmap p;
@@ -200,33 +172,67 @@ int main(int argc, char** argv) {
         benchmark::DoNotOptimize(turned.get());
     });
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchkit::TReport report("bench_imaging");
+    benchkit::TOptions big;
+    big.Rounds = 9;
+    big.BatchSeconds = 0.3;
+    report.Add(benchkit::Compare(
+        "half turn A4 600 dpi banded / plain reversal", 2,
+        [] {
+            TBigBitmap turned = RotateBitmap(page(), 1);
+            benchmark::DoNotOptimize(turned.GetScanline(0));
+        },
+        [] {
+            std::unique_ptr<uchar[]> turned = reverseFlat(flatPage());
+            benchmark::DoNotOptimize(turned.get());
+        },
+        checkTurn, big));
+    if (turnPeak < 0 || floorPeak < 0) {
+        report.Add(benchkit::WrongOutput("half turn peak memory / page bytes", 2.5, "the child process failed"));
+    } else {
+        const double mb = 1048576.0;
+        report.Add(benchkit::FromRatios("half turn peak memory / page bytes", 2.5, {double(turnPeak) / kPageBytes},
+                                        {turnPeak / mb}, {kPageBytes / mb}, "MB"));
+        report.Add(benchkit::FromRatios("plain reversal peak memory / page bytes", NAN,
+                                        {double(floorPeak) / kPageBytes}, {floorPeak / mb}, {kPageBytes / mb}, "MB"));
+    }
 
-    const auto timeOf = [&](const std::string& name) {
-        for (const auto& [full, t] : reporter.times)
-            if (full.rfind(name + "/", 0) == 0 || full == name)
-                return t;
-        return -1.0;
+    TBigBitmap ready;
+    ready.Assign(photo());
+    const auto samePicture = [&] {
+        const QImage a = stretchThroughBands(false, &ready).copy(), b = stretchInOnePiece();
+        if (a == b)
+            return std::string();
+        // Where and how much they differ, for whoever reads the verdict.
+        qint64 pixels = 0;
+        int rows = 0, worst = 0, firstRow = -1;
+        for (int y = 0; y < a.height(); ++y) {
+            const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+            const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+            int inRow = 0;
+            for (int x = 0; x < a.width(); ++x) {
+                if (pa[x] == pb[x])
+                    continue;
+                ++inRow;
+                worst = std::max({worst, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                                  std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
+            }
+            if (inRow > 0 && firstRow < 0)
+                firstRow = y;
+            rows += inRow > 0;
+            pixels += inRow;
+        }
+        return "the photograph drawn from bands differs from the one drawn in one piece: " + std::to_string(pixels)
+               + " pixels in " + std::to_string(rows) + " rows (first " + std::to_string(firstRow)
+               + "), by up to " + std::to_string(worst) + " levels";
     };
-    const auto ratio = [&](const char* a, const char* b) {
-        const double x = timeOf(a), y = timeOf(b);
-        return x < 0 || y <= 0 ? -1.0 : x / y;
-    };
-    std::printf("\nhalf turn of an A4 page at 600 dpi, 24 bits (%lld bytes of pixels):\n",
-                static_cast<long long>(kPageBytes));
-    std::printf("  time, banded / plain reversal:          %.2f (goal <= 2)\n",
-                ratio("BM_TurnPage180Banded", "BM_TurnPage180Floor"));
-    std::printf("  peak memory, banded / page pixels:      %.2f (goal <= 2.5; getrusage ru_maxrss)\n",
-                turnPeak < 0 ? -1.0 : double(turnPeak) / double(kPageBytes));
-    std::printf("  peak memory, plain reversal / page:     %.2f\n",
-                floorPeak < 0 ? -1.0 : double(floorPeak) / double(kPageBytes));
-    std::printf("stretch of a 6000 x 4000 photograph into a 120 mm cell at 600 dpi:\n");
-    std::printf("  time, copy into bands and draw / in one piece: %.2f\n",
-                ratio("BM_StretchPhotoThroughBands", "BM_StretchPhotoInOnePiece"));
-    std::printf("  time, draw from bands / in one piece:          %.2f\n",
-                ratio("BM_StretchPhotoBandsOnly", "BM_StretchPhotoInOnePiece"));
-    return 0;
+    report.Add(benchkit::Compare(
+        "photo into 120 mm cell: copy into bands and draw / one piece", NAN,
+        [] { benchmark::DoNotOptimize(stretchThroughBands(true, nullptr).constBits()); },
+        [] { benchmark::DoNotOptimize(stretchInOnePiece().constBits()); }, samePicture, big));
+    report.Add(benchkit::Compare(
+        "photo into 120 mm cell: draw from bands / one piece", NAN,
+        [&] { benchmark::DoNotOptimize(stretchThroughBands(false, &ready).constBits()); },
+        [] { benchmark::DoNotOptimize(stretchInOnePiece().constBits()); }, {}, big));
+    return report.Finish();
 }

@@ -1,9 +1,13 @@
 // Loading and saving a large template against the picture coding it cannot avoid.
+// The benchmarks run in random interleaving; repetition i of each side against repetition
+// i of its floor gives the ratios, judged in the table at the end (BenchKitGb.h).
 //
 // The document: 3 pages, 1,000 objects of every kind, 20 photographs of 2000 × 1500
 // pixels kept as JPEG. The references, measured in the same run: decoding the same 20 JPEG
 // blobs alone (for loading), and encoding the same 20 pictures and the 3 page thumbnails
 // (for saving). Goals: load ≤ 1.25 × decode, save ≤ 1.25 × encode.
+#include "BenchKitGb.h"
+
 #include "canvas/PriPaint.h"
 #include "imaging/JpegCodec.h"
 #include "objects/PriCarendar.h"
@@ -309,42 +313,13 @@ void BM_DrawThumbnails(benchmark::State& state) {
 
 // Medians of several repetitions: the machine is shared, so single runs wander.
 #define TEMPLATE_BENCH(fn) \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)
+    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)
 TEMPLATE_BENCH(BM_DecodeBlobsAlone);
 TEMPLATE_BENCH(BM_LoadTemplate);
 TEMPLATE_BENCH(BM_EncodePicturesAndThumbnails);
 TEMPLATE_BENCH(BM_SaveTemplate);
 TEMPLATE_BENCH(BM_BuildTemplateInMemory);
 TEMPLATE_BENCH(BM_DrawThumbnails);
-
-// Prints the two ratios the goals are stated in after the usual table, from the medians,
-// in wall time and in processor time (the work is single-threaded, so the second is the
-// steadier measure on a busy machine).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.aggregate_name == "median")
-                mTimes[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto ratio = [this](const char* label, const char* a, const char* b) {
-            if (!mTimes.count(a) || !mTimes.count(b))
-                return;
-            std::printf("%s = %.3f wall, %.3f cpu (goal <= 1.25)\n", label, mTimes[a].first / mTimes[b].first,
-                        mTimes[a].second / mTimes[b].second);
-        };
-        ratio("load / decode alone", "BM_LoadTemplate", "BM_DecodeBlobsAlone");
-        ratio("save / encode alone", "BM_SaveTemplate", "BM_EncodePicturesAndThumbnails");
-        ratio("save in memory / encode alone", "BM_BuildTemplateInMemory", "BM_EncodePicturesAndThumbnails");
-        std::printf("peak resident memory of the process: %.0f MB\n", statusMB("VmHWM:"));
-    }
-
-private:
-    std::map<std::string, std::pair<double, double>> mTimes;
-};
 
 } // namespace
 
@@ -356,10 +331,19 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = benchkit::InterleavedArguments(argc, argv, 5);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
     fixture();
-    RatioReporter reporter;
+    benchkit::TRepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    std::printf("peak resident memory of the process: %.0f MB\n", statusMB("VmHWM:"));
+    benchkit::TReport report("bench_template");
+    report.Add(reporter.Figure("template load / decode pictures alone", 1.25, "BM_LoadTemplate", "BM_DecodeBlobsAlone"));
+    report.Add(reporter.Figure("template save / encode pictures and thumbnails", 1.25, "BM_SaveTemplate",
+                               "BM_EncodePicturesAndThumbnails"));
+    report.Add(reporter.Figure("template save in memory / encode alone", NAN, "BM_BuildTemplateInMemory",
+                               "BM_EncodePicturesAndThumbnails"));
+    return report.Finish();
 }

@@ -17,7 +17,7 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libzbar-dev zbar-tools libqrencode-dev libzint-dev
+  libzbar-dev zbar-tools libqrencode-dev libzint-dev qrencode
   # looking at what we build
   xvfb xauth xdotool imagemagick poppler-utils
 )

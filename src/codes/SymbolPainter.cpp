@@ -1,10 +1,14 @@
 #include "codes/SymbolPainter.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -44,6 +48,125 @@ void setSpan(uchar* line, int x0, int x1) {
 void fillLines(QImage& image, const QByteArray& line, int y0, int y1) {
     for (int y = y0; y < y1; ++y)
         std::memcpy(image.scanLine(y), line.constData(), static_cast<size_t>(line.size()));
+}
+
+// The characters under a barcode, drawn once and kept as one-bit masks: a field draws its
+// barcode anew for every label, and painting text costs far more than the bars. A mask is
+// what the text painter makes of the character at a whole-pixel pen position (no
+// antialiasing, so the same pixels wherever the pen stands), placed from the pen position
+// on the baseline.
+struct TGlyphMask {
+    int Left = 0; // from the pen position
+    int Top = 0;  // from the baseline
+    int Width = 0;
+    int Height = 0;
+    std::vector<uchar> Bits; // rows of (Width + 7) / 8 bytes, most significant bit first
+};
+
+const QString& textFace() {
+    static const QString face = QStringLiteral("ＭＳ ゴシック");
+    return face;
+}
+
+QFont textFont(int pixelSize) {
+    QFont font(textFace());
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+std::mutex& glyphLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<std::pair<char16_t, int>, TGlyphMask>& glyphMasks() {
+    static std::map<std::pair<char16_t, int>, TGlyphMask> masks;
+    return masks;
+}
+
+std::map<int, int>& glyphAscents() {
+    static std::map<int, int> ascents;
+    return ascents;
+}
+
+int glyphAscent(int pixelSize) {
+    std::lock_guard<std::mutex> hold(glyphLock());
+    auto it = glyphAscents().find(pixelSize);
+    if (it == glyphAscents().end())
+        it = glyphAscents().emplace(pixelSize, QFontMetrics(textFont(pixelSize)).ascent()).first;
+    return it->second;
+}
+
+TGlyphMask drawMask(QChar ch, int pixelSize) {
+    TGlyphMask mask;
+    // Room for any overhang on every side of the pen position.
+    const int pad = 2 * pixelSize;
+    QImage canvas(4 * pixelSize + 8, 4 * pixelSize + 8, QImage::Format_RGB32);
+    if (canvas.isNull())
+        return mask;
+    canvas.fill(Qt::white);
+    int baseline = 0;
+    {
+        QPainter painter(&canvas);
+        if (!painter.isActive())
+            return mask;
+        painter.setFont(textFont(pixelSize));
+        painter.setPen(Qt::black);
+        baseline = pad + painter.fontMetrics().ascent();
+        painter.drawText(pad, baseline, QString(ch));
+    }
+    int x0 = canvas.width(), y0 = canvas.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x)
+            if (qGray(row[x]) < 128) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    }
+    if (x1 < 0)
+        return mask; // a character with no ink
+    mask.Left = x0 - pad;
+    mask.Top = y0 - baseline;
+    mask.Width = x1 - x0 + 1;
+    mask.Height = y1 - y0 + 1;
+    const int stride = (mask.Width + 7) / 8;
+    mask.Bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(mask.Height), 0);
+    for (int y = 0; y < mask.Height; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(canvas.constScanLine(y0 + y));
+        uchar* out = mask.Bits.data() + static_cast<size_t>(y) * static_cast<size_t>(stride);
+        for (int x = 0; x < mask.Width; ++x)
+            if (qGray(row[x0 + x]) < 128)
+                out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+    }
+    return mask;
+}
+
+// Puts the character's dark pixels into the one-bit picture with its pen position at
+// (penX, baseline), inside `clip` only, as drawing into that strip would.
+void stamp(QImage& image, const QRect& clip, int penX, int baseline, QChar ch, int pixelSize) {
+    std::lock_guard<std::mutex> hold(glyphLock());
+    auto key = std::make_pair(ch.unicode(), pixelSize);
+    auto it = glyphMasks().find(key);
+    if (it == glyphMasks().end())
+        it = glyphMasks().emplace(key, drawMask(ch, pixelSize)).first;
+    const TGlyphMask& mask = it->second;
+    const int stride = (mask.Width + 7) / 8;
+    for (int y = 0; y < mask.Height; ++y) {
+        const int ty = baseline + mask.Top + y;
+        if (ty < clip.top() || ty > clip.bottom())
+            continue;
+        const uchar* src = mask.Bits.data() + static_cast<size_t>(y) * static_cast<size_t>(stride);
+        uchar* dst = image.scanLine(ty);
+        for (int x = 0; x < mask.Width; ++x) {
+            const int tx = penX + mask.Left + x;
+            if (tx >= clip.left() && tx <= clip.right() && (src[x >> 3] & (0x80 >> (x & 7))))
+                dst[tx >> 3] |= static_cast<uchar>(0x80 >> (tx & 7));
+        }
+    }
 }
 
 } // namespace
@@ -107,45 +230,24 @@ QImage PaintBarcode(const std::string& modules, const QString& text, int dpi, bo
     if (!showText || text.isEmpty() || textTop >= height)
         return image;
 
-    // The characters go on a small grey strip below the bars and are then merged into
-    // the picture: painting cannot target a one-bit image. No antialiasing, so the strip
-    // holds only black and white.
-    QImage strip(static_cast<int>(width), static_cast<int>(height) - textTop, QImage::Format_RGB32);
-    if (strip.isNull())
-        return QImage();
-    strip.fill(Qt::white);
-    {
-        QPainter painter(&strip);
-        if (!painter.isActive())
-            return QImage();
-        const int points = ean || text.size() > 9 ? 20 : static_cast<int>(text.size()) + 10;
-        QFont font(QStringLiteral("ＭＳ ゴシック"));
-        // A size in points becomes whole pixels at the resolution the picture assumes.
-        font.setPixelSize(std::max(1, (points * strip.logicalDpiY() + 36) / 72));
-        font.setStyleStrategy(QFont::NoAntialias);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        const int baseline = painter.fontMetrics().ascent();
+    const int points = ean || text.size() > 9 ? 20 : static_cast<int>(text.size()) + 10;
+    // A size in points becomes whole pixels at the resolution the picture assumes.
+    const int pixelSize = std::max(1, (points * image.logicalDpiY() + 36) / 72);
+    const QRect strip(0, textTop, static_cast<int>(width), static_cast<int>(height) - textTop);
+    const int baseline = textTop + glyphAscent(pixelSize);
+    if (ean) {
         qsizetype next = 0;
-        if (ean) {
-            for (std::int64_t i = 0; i < m && next < text.size(); ++i) {
-                const char k = modules[static_cast<size_t>(i)];
-                if (k == '3' || k == '4')
-                    painter.drawText(static_cast<int>(qx + (i + 1) * c), baseline, QString(text[next++]));
-            }
-        } else {
-            const std::int64_t s = m / text.size();
-            for (std::int64_t i = 1; i <= m && next < text.size(); ++i)
-                if (s > 0 && i % s == 5)
-                    painter.drawText(static_cast<int>(qx + i * c), baseline, QString(text[next++].toUpper()));
+        for (std::int64_t i = 0; i < m && next < text.size(); ++i) {
+            const char k = modules[static_cast<size_t>(i)];
+            if (k == '3' || k == '4')
+                stamp(image, strip, static_cast<int>(qx + (i + 1) * c), baseline, text[next++], pixelSize);
         }
-    }
-    for (int y = 0; y < strip.height(); ++y) {
-        const QRgb* src = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
-        uchar* dst = image.scanLine(textTop + y);
-        for (int x = 0; x < strip.width(); ++x)
-            if (qGray(src[x]) < 128)
-                dst[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+    } else {
+        const std::int64_t s = m / text.size();
+        qsizetype next = 0;
+        for (std::int64_t i = 1; i <= m && next < text.size(); ++i)
+            if (s > 0 && i % s == 5)
+                stamp(image, strip, static_cast<int>(qx + i * c), baseline, text[next++].toUpper(), pixelSize);
     }
     return image;
 }

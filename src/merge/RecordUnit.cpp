@@ -19,8 +19,8 @@ bool isTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; 
 
 char separatorFor(const QString& name) { return HasCsvExtension(name) ? ',' : '\t'; }
 
-bool sameBytes(const QByteArray& a, QByteArrayView b) {
-    return a.size() == b.size() && (b.isEmpty() || std::memcmp(a.constData(), b.data(), static_cast<std::size_t>(b.size())) == 0);
+bool sameBytes(QByteArrayView a, QByteArrayView b) {
+    return a.size() == b.size() && (b.isEmpty() || std::memcmp(a.data(), b.data(), static_cast<std::size_t>(b.size())) == 0);
 }
 
 // A line's fields as spans of one reused buffer, so a big file costs no allocation per
@@ -67,6 +67,27 @@ struct SplitLine {
         return close < 0 ? f : f.first(close);
     }
 };
+
+// Seven bits of a length a byte, low bits first, the high bit saying that more follow.
+void putLength(std::string& out, std::size_t n) {
+    while (n >= 0x80) {
+        out.push_back(static_cast<char>((n & 0x7F) | 0x80));
+        n >>= 7;
+    }
+    out.push_back(static_cast<char>(n));
+}
+
+// Reads a length written by putLength, never past `end`; false on a cut-off length.
+bool getLength(const char*& p, const char* end, std::size_t& n) {
+    n = 0;
+    for (int shift = 0; p < end && shift < 64; shift += 7) {
+        const auto b = static_cast<unsigned char>(*p++);
+        n |= static_cast<std::size_t>(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            return true;
+    }
+    return false;
+}
 
 QString decodeField(QByteArrayView f) {
     for (char c : f) {
@@ -127,6 +148,91 @@ bool parseDecimal(const QString& text, double& out) {
 
 } // namespace
 
+// Every row of a record file as the bytes of its fields, split and unquoted once and kept
+// in one block: each field is its length (putLength) followed by its bytes, each row
+// begins where mRowStart says. A file so kept holds little more than its own size; values
+// are decoded when they are read.
+class TRecordRows {
+public:
+    void reserve(qsizetype bytes) { mBytes.reserve(static_cast<std::size_t>(bytes)); }
+
+    void append(const SplitLine& split) {
+        mRowStart.push_back(mBytes.size());
+        for (std::size_t i = 0; i < split.spans.size(); ++i) {
+            const QByteArrayView f = split.field(i);
+            putLength(mBytes, static_cast<std::size_t>(f.size()));
+            mBytes.append(f.data(), static_cast<std::size_t>(f.size()));
+        }
+        // An empty row cannot come from a line, but the end of a row must still be known.
+        if (split.spans.empty())
+            putLength(mBytes, 0);
+    }
+
+    void appendFrom(const TRecordRows& other, qsizetype row) {
+        mRowStart.push_back(mBytes.size());
+        const auto [begin, end] = other.span(row);
+        mBytes.append(begin, static_cast<std::size_t>(end - begin));
+    }
+
+    // Gives back what growing left over once the file is read.
+    void squeeze() {
+        if (mBytes.capacity() > mBytes.size() + mBytes.size() / 8)
+            mBytes.shrink_to_fit();
+        mRowStart.shrink_to_fit();
+    }
+
+    qsizetype rowCount() const { return static_cast<qsizetype>(mRowStart.size()); }
+
+    // Field `column` of `row` as stored; false when either is out of range.
+    bool field(qsizetype row, int column, QByteArrayView& out) const {
+        if (row < 0 || row >= rowCount() || column < 0)
+            return false;
+        auto [p, end] = span(row);
+        for (int c = 0; p < end; ++c) {
+            std::size_t n = 0;
+            if (!getLength(p, end, n) || n > static_cast<std::size_t>(end - p))
+                return false;
+            if (c == column) {
+                out = QByteArrayView(p, static_cast<qsizetype>(n));
+                return true;
+            }
+            p += n;
+        }
+        return false;
+    }
+
+    QStringList row(qsizetype row) const {
+        QStringList fields;
+        if (row < 0 || row >= rowCount())
+            return fields;
+        auto [p, end] = span(row);
+        while (p < end) {
+            std::size_t n = 0;
+            if (!getLength(p, end, n) || n > static_cast<std::size_t>(end - p))
+                break;
+            fields.append(rowField(QByteArrayView(p, static_cast<qsizetype>(n))));
+            p += n;
+        }
+        return fields;
+    }
+
+    // A group of its own keeps its key here; the groups of a file take theirs from their
+    // first row.
+    bool HasOwnKey = false;
+    QString OwnKey;
+    QByteArray OwnKeyBytes;
+
+private:
+    std::pair<const char*, const char*> span(qsizetype row) const {
+        const auto r = static_cast<std::size_t>(row);
+        const std::size_t end = r + 1 < mRowStart.size() ? mRowStart[r + 1] : mBytes.size();
+        return {mBytes.data() + mRowStart[r], mBytes.data() + end};
+    }
+
+    std::string mBytes;
+    std::vector<std::size_t> mRowStart;
+};
+
 QString FormatGeneral(double value) {
     if (!std::isfinite(value))
         return {};
@@ -164,22 +270,69 @@ QString FormatGeneral(double value) {
     return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
+QStringList TRowRange::operator[](std::size_t row) const {
+    if (!mStore || row >= mCount)
+        return {};
+    return mStore->row(mFirst + static_cast<qsizetype>(row));
+}
+
+TKeyUnit::TKeyUnit(QString key, QByteArray keyBytes) {
+    Rows.mStore = std::make_shared<TRecordRows>();
+    Rows.mStore->HasOwnKey = true;
+    Rows.mStore->OwnKey = std::move(key);
+    Rows.mStore->OwnKeyBytes = std::move(keyBytes);
+}
+
 void TKeyUnit::AddRow(QByteArrayView line, char separator) {
+    // Rows are added at the end of a block this group has to itself; a group that shares
+    // its file's block first takes a copy of its own rows.
+    TRowRange& r = Rows;
+    if (!r.mStore || r.mStore.use_count() > 1 || r.mFirst + static_cast<qsizetype>(r.mCount) != r.mStore->rowCount()) {
+        auto own = std::make_shared<TRecordRows>();
+        own->HasOwnKey = true;
+        own->OwnKey = Key();
+        own->OwnKeyBytes = KeyBytes();
+        for (std::size_t i = 0; i < r.mCount; ++i)
+            own->appendFrom(*r.mStore, r.mFirst + static_cast<qsizetype>(i));
+        r.mStore = std::move(own);
+        r.mFirst = 0;
+    }
     SplitLine split;
     split.split(line.data(), line.size(), separator);
-    QStringList fields;
-    fields.reserve(static_cast<qsizetype>(split.spans.size()));
-    for (std::size_t i = 0; i < split.spans.size(); ++i)
-        fields.append(rowField(split.field(i)));
-    Rows.push_back(std::move(fields));
+    r.mStore->append(split);
+    ++r.mCount;
 }
 
 QString TKeyUnit::GetValue(int row, int column) const {
     if (row < 0 || row >= RowCount() || column < 0)
         return {};
-    const QStringList& fields = Rows[static_cast<std::size_t>(row)];
-    return column < fields.size() ? fields.at(column) : QString();
+    QByteArrayView f;
+    if (!Rows.mStore->field(Rows.mFirst + row, column, f))
+        return {};
+    return rowField(f);
 }
+
+QByteArrayView TKeyUnit::keyView() const {
+    const TRecordRows* store = Rows.mStore.get();
+    if (!store)
+        return {};
+    if (store->HasOwnKey)
+        return QByteArrayView(store->OwnKeyBytes);
+    QByteArrayView key;
+    if (Rows.mCount == 0 || !store->field(Rows.mFirst, 0, key))
+        return {};
+    return key;
+}
+
+QString TKeyUnit::Key() const {
+    if (Rows.mStore && Rows.mStore->HasOwnKey)
+        return Rows.mStore->OwnKey;
+    return decodeField(keyView());
+}
+
+QByteArray TKeyUnit::KeyBytes() const { return keyView().toByteArray(); }
+
+bool TKeyUnit::HasKeyBytes(QByteArrayView key) const { return sameBytes(keyView(), key); }
 
 bool TRecordFile::LoadFromFile(const QString& path) {
     QByteArray bytes;
@@ -190,11 +343,17 @@ bool TRecordFile::LoadFromFile(const QString& path) {
 
 bool TRecordFile::LoadFromBytes(const QByteArray& bytes, const QString& name) {
     KeyGroups.clear();
+    mRows.reset();
     if (bytes.isEmpty())
         return false;
     const char sep = separatorFor(name);
+    auto rows = std::make_shared<TRecordRows>();
+    // The fields take about the file's own size: separators and line ends give way to
+    // one length byte a field.
+    rows->reserve(bytes.size() + bytes.size() / 64 + 16);
     SplitLine split;
     TKeyUnit* group = nullptr;
+    std::string groupKey;
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
     qsizetype start = 0;
@@ -208,35 +367,38 @@ bool TRecordFile::LoadFromBytes(const QByteArray& bytes, const QString& name) {
         if (end > start) {
             split.split(data + start, end - start, sep);
             const QByteArrayView key = split.field(0);
-            if (!group || !sameBytes(group->KeyBytes, key)) {
-                KeyGroups.push_back(std::make_unique<TKeyUnit>(decodeField(key), key.toByteArray()));
+            if (!group || groupKey.size() != static_cast<std::size_t>(key.size())
+                || std::memcmp(groupKey.data(), key.data(), groupKey.size()) != 0) {
+                KeyGroups.push_back(std::make_unique<TKeyUnit>());
                 group = KeyGroups.back().get();
+                group->Rows.mStore = rows;
+                group->Rows.mFirst = rows->rowCount();
+                groupKey.assign(key.data(), static_cast<std::size_t>(key.size()));
             }
-            QStringList fields;
-            fields.reserve(static_cast<qsizetype>(split.spans.size()));
-            for (std::size_t i = 0; i < split.spans.size(); ++i)
-                fields.append(rowField(split.field(i)));
-            group->AddRow(std::move(fields));
+            rows->append(split);
+            ++group->Rows.mCount;
         }
         start = next;
     }
+    rows->squeeze();
+    mRows = std::move(rows);
     Name = name;
     return true;
 }
 
 QString TRecordFile::KeyName(int group) const {
     const TKeyUnit* g = Group(group);
-    return g ? g->Key : QString();
+    return g ? g->Key() : QString();
 }
 
 QByteArray TRecordFile::KeyBytes(int group) const {
     const TKeyUnit* g = Group(group);
-    return g ? g->KeyBytes : QByteArray();
+    return g ? g->KeyBytes() : QByteArray();
 }
 
 int TRecordFile::IndexOfKey(const QByteArray& key) const {
     for (std::size_t i = 0; i < KeyGroups.size(); ++i) {
-        if (KeyGroups[i]->KeyBytes == key)
+        if (KeyGroups[i]->HasKeyBytes(key))
             return static_cast<int>(i);
     }
     return -1;
@@ -244,7 +406,12 @@ int TRecordFile::IndexOfKey(const QByteArray& key) const {
 
 int TRecordFile::IndexOfKey(const QString& key) const {
     for (std::size_t i = 0; i < KeyGroups.size(); ++i) {
-        if (KeyGroups[i]->Key == key)
+        // Plain ASCII keys compare without decoding; the rest compare as decoded text.
+        const QByteArrayView bytes = KeyGroups[i]->keyView();
+        bool ascii = true;
+        for (char c : bytes)
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (ascii ? key == QLatin1StringView(bytes.data(), bytes.size()) : decodeField(bytes) == key)
             return static_cast<int>(i);
     }
     return -1;

@@ -8,24 +8,54 @@
 #include <memory>
 #include <vector>
 
+class TRecordRows;
+
+// The rows of one key group, read as lists of fields. A row is decoded when it is asked
+// for; `Rows[r]` gives row r's fields (field 0 is the key column), an empty list when r is
+// out of range.
+class TRowRange {
+public:
+    QStringList operator[](std::size_t row) const;
+    std::size_t size() const { return mCount; }
+    bool empty() const { return mCount == 0; }
+
+private:
+    friend class TKeyUnit;
+    friend class TRecordFile;
+    std::shared_ptr<TRecordRows> mStore;
+    qsizetype mFirst = 0;
+    std::size_t mCount = 0;
+};
+
 // Consecutive rows of a record file that share one key. Field 0 of every row is the key
-// column.
+// column. The rows of a loaded file stay in the file's one block of field bytes and are
+// decoded when read, so a group costs a few words however many fields it has.
 class TKeyUnit {
 public:
     TKeyUnit() = default;
-    TKeyUnit(QString key, QByteArray keyBytes) : Key(std::move(key)), KeyBytes(std::move(keyBytes)) {}
+    // A group of its own (not part of a file) with this key; rows are added with AddRow.
+    TKeyUnit(QString key, QByteArray keyBytes);
 
     // Splits one line of code page 932 bytes into fields (see TRecordFile) and appends it.
     void AddRow(QByteArrayView line, char separator);
-    void AddRow(QStringList fields) { Rows.push_back(std::move(fields)); }
 
     int RowCount() const { return static_cast<int>(Rows.size()); }
     // Empty when `row` or `column` is out of range.
     QString GetValue(int row, int column) const;
 
-    QString Key;         // decoded, for showing
-    QByteArray KeyBytes; // the bytes as in the file; groups are told apart by these
-    std::vector<QStringList> Rows;
+    // Decoded, for showing.
+    QString Key() const;
+    // The bytes as in the file (split and unquoted, vertical tabs kept); groups are told
+    // apart by these.
+    QByteArray KeyBytes() const;
+    // Whether the key has exactly these bytes, without copying them.
+    bool HasKeyBytes(QByteArrayView key) const;
+
+    TRowRange Rows;
+
+private:
+    friend class TRecordFile;
+    QByteArrayView keyView() const;
 };
 
 // One record file: rows of fields, one row per non-empty line, grouped by key.
@@ -75,6 +105,9 @@ public:
 
     std::vector<std::unique_ptr<TKeyUnit>> KeyGroups;
     QString Name; // file name without folder
+
+private:
+    std::shared_ptr<TRecordRows> mRows; // every row of the file, shared by its groups
 };
 
 // The record files loaded while the program runs. `Names[i]` is the name of `Files[i]`;

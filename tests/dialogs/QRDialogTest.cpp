@@ -370,7 +370,7 @@ TEST(QRCommands, TheToolCreatesAndTheMenuAndDoubleClickEditEachOneUndoableStep) 
 
     // キャンセル changes nothing and adds no step; the double click opens the same dialog.
     const size_t snapshots = d.canvas->UndoList().Snapshots().size();
-    const int kind = d.canvas->UndoKind();
+    const TUndoKind kind = d.canvas->UndoKind();
     WhenDialogOpens([](QDialog& dlg) {
         choose(dlg, "kind", kUrl);
         type(dlg, "url", QStringLiteral("https://example.jp/"));

@@ -72,6 +72,10 @@ int run(const QStringList& args) {
     return 0;
 }
 
+// Fonts only when the characters are drawn.
+TToolStart start(const QStringList& args) { return args.contains(QLatin1String("--text")) ? tsFonts : tsPlain; }
+
 } // namespace
 
-SORVELA_TOOL_COMMAND(barcode, "barcode", "--kind 0-3|ean8|ean13|itf|nw7 --data D [--check] [--text] -o OUT.png", run);
+SORVELA_TOOL_COMMAND_STARTING(barcode, "barcode",
+                              "--kind 0-3|ean8|ean13|itf|nw7 --data D [--check] [--text] -o OUT.png", run, start);

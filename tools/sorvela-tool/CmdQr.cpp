@@ -78,6 +78,10 @@ int run(const QStringList& args) {
     return 0;
 }
 
+// The symbol is modules only: nothing to start.
+TToolStart start(const QStringList&) { return tsPlain; }
+
 } // namespace
 
-SORVELA_TOOL_COMMAND(qr, "qr", "--data TEXT [--version 0-40] [--level L|M|Q|H] [--module PIXELS] -o OUT.png", run);
+SORVELA_TOOL_COMMAND_STARTING(qr, "qr", "--data TEXT [--version 0-40] [--level L|M|Q|H] [--module PIXELS] -o OUT.png",
+                              run, start);

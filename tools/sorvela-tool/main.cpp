@@ -3,8 +3,10 @@
 #include "objects/FontAliases.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -29,21 +31,44 @@ bool RegisterToolCommand(const TToolCommand& command) {
 }
 
 int main(int argc, char** argv) {
-    // The tool draws and measures text like the program does, without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("SORVELA_SCREEN_DPI"))
-        qputenv("SORVELA_SCREEN_DPI", "96");
-    InstallFontAliases();
-    QApplication app(argc, argv);
-    QStringList args = QApplication::arguments();
-    args.removeFirst();
+    // Arguments as the application object would give them, read before deciding whether
+    // one is needed at all.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
     if (args.isEmpty())
         return usage();
     const QString name = args.takeFirst();
+    const TToolCommand* command = nullptr;
     for (const TToolCommand& c : commands())
         if (name == QLatin1String(c.name))
-            return c.run(args);
-    std::fprintf(stderr, "sorvela-tool: unknown command '%s'\n", name.toUtf8().constData());
-    return usage();
+            command = &c;
+    if (!command) {
+        std::fprintf(stderr, "sorvela-tool: unknown command '%s'\n", name.toUtf8().constData());
+        return usage();
+    }
+
+    // A command starts only what its work needs: a symbol written as a picture needs no
+    // application and no fonts, and starting them would cost the command most of its time.
+    const TToolStart start = command->start ? command->start(args) : tsWidgets;
+    std::unique_ptr<QCoreApplication> app;
+    if (start == tsPlain) {
+        // Pictures are written by the image classes' own writers; looking through the
+        // plug-in folders for others would only cost time.
+        QCoreApplication::setLibraryPaths({});
+    } else {
+        // The tool draws and measures text like the program does, without a display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("SORVELA_SCREEN_DPI"))
+            qputenv("SORVELA_SCREEN_DPI", "96");
+        InstallFontAliases();
+        if (start == tsFonts)
+            app = std::make_unique<QGuiApplication>(argc, argv);
+        else
+            app = std::make_unique<QApplication>(argc, argv);
+        // Without the options Qt takes for itself, as before.
+        args = QCoreApplication::arguments().mid(2);
+    }
+    return command->run(args);
 }

@@ -21,14 +21,60 @@ bool crlfAt(const QString& text, qsizetype i) {
     return i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n';
 }
 
-int charWidth(TTextMeasurer& canvas, QChar c) { return canvas.TextWidth(QStringView(&c, 1)); }
-
-qint64 widthOf(TTextMeasurer& canvas, const QString& line) { return canvas.TextWidth(line); }
-
 } // namespace
 
 TTextLayout::TTextLayout(const TTextSettings& settings, TTextMeasurer& canvas)
     : mSettings(settings), mCanvas(canvas) {}
+
+void TTextLayout::beginCall() {
+    if (++mCall == 0) {
+        // After four billion operations the stamps come round again: forget everything.
+        if (mMemo)
+            std::fill(mMemo.get(), mMemo.get() + kMemoSlots, TMemoSlot{});
+        mHeightCall = 0;
+        mCall = 1;
+    }
+    mSize = mCanvas.Size();
+}
+
+void TTextLayout::setSize(int size) {
+    mCanvas.SetSize(size);
+    mSize = size;
+}
+
+int TTextLayout::charWidth(QChar c) {
+    if (!mMemo)
+        mMemo.reset(new TMemoSlot[kMemoSlots]());
+    TMemoSlot& slot = mMemo[c.unicode() & (kMemoSlots - 1)];
+    if (slot.Call != mCall || slot.Size != mSize || slot.Char != c.unicode()) {
+        slot.Call = mCall;
+        slot.Size = mSize;
+        slot.Char = c.unicode();
+        slot.Width = mCanvas.TextWidth(QStringView(&c, 1));
+    }
+    return slot.Width;
+}
+
+qint64 TTextLayout::textWidth(QStringView text) {
+    qint64 width = 0;
+    for (QChar c : text) {
+        // A surrogate pair is one character to the measurer: such a text is measured whole.
+        if (c.isSurrogate())
+            return mCanvas.TextWidth(text);
+        width += charWidth(c);
+    }
+    return clampInt(width); // as the measurer reports a sum
+}
+
+int TTextLayout::textHeight() {
+    // The cell height depends on the font alone, not on the text measured.
+    if (mHeightCall != mCall || mHeightSize != mSize) {
+        mHeight = mCanvas.TextHeight(u"A");
+        mHeightCall = mCall;
+        mHeightSize = mSize;
+    }
+    return mHeight;
+}
 
 QString TTextLayout::FaceForAngle(const QString& faceName, TFontAngle angle) {
     const bool atFace = faceName.startsWith(u'@');
@@ -117,32 +163,39 @@ QChar TTextLayout::ConvertChar(QChar c) const {
 }
 
 QStringList TTextLayout::BreakLines(const QString& text, int width) {
+    beginCall();
+    // The text as it is taken into lines, converted once, so that every line is a slice
+    // of it. The conversion never makes or takes a CR or LF.
+    QString taken = text;
+    if (mSettings.FontAngle == faLong && mSettings.LongKanaCheck) {
+        for (qsizetype k = 0; k < taken.size(); ++k)
+            taken[k] = ConvertChar(text[k]);
+    }
     // Widths are summed a character at a time (a measurer adds advances), so a long
     // paragraph costs one measurement per character rather than one per prefix.
     QStringList lines;
     std::vector<bool> hard; // the line ended at a CR LF
-    const qsizetype n = text.size();
+    const qsizetype n = taken.size();
     qsizetype i = 0;
     while (i < n) {
-        QString line;
+        const qsizetype start = i;
+        qsizetype count = 0;
         qint64 lineWidth = 0;
         for (;;) {
-            if (i >= n || crlfAt(text, i) || lineWidth >= width)
+            if (i >= n || crlfAt(taken, i) || lineWidth >= width)
                 break;
-            const QChar c = ConvertChar(text[i]);
-            line += c;
-            lineWidth += charWidth(mCanvas, c);
+            lineWidth += charWidth(taken[i]);
+            ++count;
             // The look-ahead stops short of a CR LF: the line ends there anyway, and
             // measuring the CR would end it one character early and leave an empty
             // line behind.
-            const qint64 ahead =
-                i + 1 < n && !crlfAt(text, i + 1) ? lineWidth + charWidth(mCanvas, ConvertChar(text[i + 1])) : lineWidth;
+            const qint64 ahead = i + 1 < n && !crlfAt(taken, i + 1) ? lineWidth + charWidth(taken[i + 1]) : lineWidth;
             if (ahead > width)
                 break;
             ++i;
         }
-        lines.append(line);
-        if (crlfAt(text, i)) {
+        lines.append(count > 0 ? taken.mid(start, count) : QString());
+        if (crlfAt(taken, i)) {
             hard.push_back(true);
             i += 2;
         } else {
@@ -156,8 +209,9 @@ QStringList TTextLayout::BreakLines(const QString& text, int width) {
     return lines;
 }
 
-int TTextLayout::lineHeight(const QString& line) {
-    return line.isEmpty() ? mCanvas.TextHeight(u"A") : mCanvas.TextHeight(line);
+int TTextLayout::lineHeight(const QString&) {
+    // An empty line is measured as "A"; any other measures the same.
+    return textHeight();
 }
 
 QStringList TTextLayout::segmentsOf(const QString& line) const {
@@ -171,25 +225,26 @@ bool TTextLayout::isSmall(const QString& segment) const {
 
 qint64 TTextLayout::lineLength(const QStringList& segments) {
     if (!mSettings.SmallCheck)
-        return widthOf(mCanvas, segments.join(QString()));
-    const int full = mCanvas.Size();
+        return segments.size() == 1 ? textWidth(segments.front()) : textWidth(segments.join(QString()));
+    const int full = mSize;
     qint64 total = 0;
     for (const QString& s : segments) {
-        mCanvas.SetSize(isSmall(s) ? SmallSize(full) : full);
-        total += widthOf(mCanvas, s);
+        setSize(isSmall(s) ? SmallSize(full) : full);
+        total += textWidth(s);
     }
-    mCanvas.SetSize(full);
+    setSize(full);
     return total;
 }
 
 void TTextLayout::LayoutGlyphs(const TRect& r, const QStringList& lines, std::vector<TBltPos>& glyphs) {
     if (lines.isEmpty())
         return;
+    beginCall();
     qsizetype total = 0;
     for (const QString& l : lines)
         total += l.size();
     glyphs.assign(static_cast<size_t>(total), TBltPos{});
-    const int lineGap = LineGapFor(mSettings.LongSpace, mCanvas.TextHeight(lines.back()));
+    const int lineGap = LineGapFor(mSettings.LongSpace, textHeight());
     if (vertical())
         layoutVertical(r, lines, lineGap, glyphs);
     else
@@ -229,11 +284,9 @@ void TTextLayout::layoutHorizontal(const TRect& r, const QStringList& lines, int
         const int h = lineHeight(line);
         if (!line.isEmpty()) {
             const QStringList segments = segmentsOf(line);
-            const TLineStart start = LineStart(segments, line.size(), r);
-            if (mSettings.SidePos == psKintou || start.GapQuot != 0 || start.GapRem != 0)
-                PlaceDistributed(segments, start.Start, y, start.GapQuot, start.GapRem, index, glyphs);
-            else
-                PlaceSegments(segments, start.Start, y, index, glyphs);
+            const TLineStart start = lineStart(segments, line.size(), r);
+            const bool spread = mSettings.SidePos == psKintou || start.GapQuot != 0 || start.GapRem != 0;
+            place(segments, start.Start, y, spread, start.GapQuot, start.GapRem, index, glyphs);
         }
         y += static_cast<qint64>(h) + lineGap + gapQuot;
         if (gapRem > 0) {
@@ -276,11 +329,9 @@ void TTextLayout::layoutVertical(const TRect& r, const QStringList& lines, int l
         const int h = lineHeight(line);
         if (!line.isEmpty()) {
             const QStringList segments = segmentsOf(line);
-            const TLineStart start = LineStart(segments, line.size(), r);
-            if (mSettings.LongPos == tlKintou || start.GapQuot != 0 || start.GapRem != 0)
-                PlaceDistributed(segments, x, start.Start, start.GapQuot, start.GapRem, index, glyphs);
-            else
-                PlaceSegments(segments, x, start.Start, index, glyphs);
+            const TLineStart start = lineStart(segments, line.size(), r);
+            const bool spread = mSettings.LongPos == tlKintou || start.GapQuot != 0 || start.GapRem != 0;
+            place(segments, x, start.Start, spread, start.GapQuot, start.GapRem, index, glyphs);
         }
         x -= static_cast<qint64>(h) + lineGap + gapQuot;
         if (gapRem > 0) {
@@ -293,8 +344,13 @@ void TTextLayout::layoutVertical(const TRect& r, const QStringList& lines, int l
 }
 
 TTextLayout::TLineStart TTextLayout::LineStart(const QStringList& segments, qsizetype charCount, const TRect& r) {
+    beginCall();
+    return lineStart(segments, charCount, r);
+}
+
+TTextLayout::TLineStart TTextLayout::lineStart(const QStringList& segments, qsizetype charCount, const TRect& r) {
     const qint64 w = lineLength(segments);
-    const qint64 a = static_cast<qint64>(mCanvas.TextWidth(u"\u3042")) * 3 / 2;
+    const qint64 a = static_cast<qint64>(charWidth(QChar(u'\u3042'))) * 3 / 2;
     qint64 s, e, offset;
     int pos; // 0 start, 1 centre, 2 end, 3 kintou, 4 ryoutan: the two enums agree
     if (!vertical()) {
@@ -307,7 +363,7 @@ TTextLayout::TLineStart TTextLayout::LineStart(const QStringList& segments, qsiz
         e = r.Bottom;
         // Columns set with escapement 2700 start at the top; any other angle hangs
         // the column one cell lower.
-        offset = mSettings.BltAngle == 2700 ? 0 : mCanvas.TextHeight(u"A");
+        offset = mSettings.BltAngle == 2700 ? 0 : textHeight();
         pos = mSettings.LongPos;
     }
     static_assert(psKintou == 3 && tlKintou == 3 && psRyoutan == 4 && tlRyoutan == 4 && psRight == 2 && tlBottom == 2);
@@ -339,32 +395,34 @@ TTextLayout::TLineStart TTextLayout::LineStart(const QStringList& segments, qsiz
 
 void TTextLayout::PlaceSegments(const QStringList& segments, qint64 x, qint64 y, qsizetype& index,
                                 std::vector<TBltPos>& glyphs) {
+    beginCall();
     place(segments, x, y, false, 0, 0, index, glyphs);
 }
 
 void TTextLayout::PlaceDistributed(const QStringList& segments, qint64 x, qint64 y, qint64 gapQuot, qint64 gapRem,
                                    qsizetype& index, std::vector<TBltPos>& glyphs) {
+    beginCall();
     place(segments, x, y, true, gapQuot, gapRem, index, glyphs);
 }
 
 void TTextLayout::place(const QStringList& segments, qint64 x, qint64 y, bool distributed, qint64 gapQuot,
                         qint64 gapRem, qsizetype& index, std::vector<TBltPos>& glyphs) {
-    const int full = mCanvas.Size();
-    const int fullHeight = mCanvas.TextHeight(u"A");
+    const int full = mSize;
+    const int fullHeight = textHeight();
     qint64 pos = vertical() ? y : x;
     for (const QString& segment : segments) {
         const bool small = isSmall(segment);
-        mCanvas.SetSize(small ? SmallSize(full) : full);
+        setSize(small ? SmallSize(full) : full);
         // Small text sits on the line's bottom in horizontal writing and in the
         // middle of the column in vertical writing.
-        const int drop = small ? fullHeight - mCanvas.TextHeight(segment) : 0;
+        const int drop = small ? fullHeight - textHeight() : 0;
         for (QChar c : segment) {
             if (index < 0 || index >= static_cast<qsizetype>(glyphs.size()))
                 break;
             TBltPos& g = glyphs[static_cast<size_t>(index++)];
             g.Text = c;
             g.Small = small;
-            const qint64 w = charWidth(mCanvas, c);
+            const qint64 w = charWidth(c);
             if (!vertical()) {
                 g.X = clampInt(pos);
                 g.Y = clampInt(y + drop);
@@ -373,7 +431,7 @@ void TTextLayout::place(const QStringList& segments, qint64 x, qint64 y, bool di
                 else if (mSettings.BltAngle == 0)
                     pos += w;
                 else
-                    pos += (w + mCanvas.TextHeight(QStringView(&c, 1))) / 2;
+                    pos += (w + textHeight()) / 2;
             } else {
                 g.X = clampInt(x - drop / 2);
                 g.Y = clampInt(pos);
@@ -387,19 +445,20 @@ void TTextLayout::place(const QStringList& segments, qint64 x, qint64 y, bool di
             }
         }
     }
-    mCanvas.SetSize(full);
+    setSize(full);
 }
 
 QSize TTextLayout::FitToText(const QStringList& lines) {
     if (lines.isEmpty())
         return {};
+    beginCall();
     const qint64 height = static_cast<qint64>(lineHeight(lines.front())) * lines.size();
     qint64 widest = 0;
     for (const QString& line : lines) {
         // The widest line is found by its own width, and recorded with room for two
         // more characters so the box does not wrap it again.
-        if (widthOf(mCanvas, line) > widest)
-            widest = widthOf(mCanvas, line + QStringLiteral("**"));
+        if (textWidth(line) > widest)
+            widest = textWidth(QString(line + QStringLiteral("**")));
     }
     return {clampInt(widest), clampInt(height)};
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 class TTextMeasurer;
@@ -121,11 +123,39 @@ private:
     bool isSmall(const QString& segment) const;
     int lineHeight(const QString& line);
     qint64 lineLength(const QStringList& segments);
+    TLineStart lineStart(const QStringList& segments, qsizetype charCount, const TRect& r);
     void place(const QStringList& segments, qint64 x, qint64 y, bool distributed, qint64 gapQuot, qint64 gapRem,
                qsizetype& index, std::vector<TBltPos>& glyphs);
     void layoutHorizontal(const TRect& r, const QStringList& lines, int lineGap, std::vector<TBltPos>& glyphs);
     void layoutVertical(const TRect& r, const QStringList& lines, int lineGap, std::vector<TBltPos>& glyphs);
 
+    // Measuring through the memo below. Every public operation starts a new memo, since the
+    // measurer may have been changed between calls; within one, only this layout changes
+    // the measurer's size, and setSize keeps the memo's idea of it.
+    void beginCall();
+    void setSize(int size);
+    int charWidth(QChar c);
+    qint64 textWidth(QStringView text);
+    int textHeight();
+
+    // Widths of single characters at a size, kept for one operation: a paragraph measures
+    // each of its characters several times (filling lines, the line rules, placing), and
+    // the measurer adds advances character by character, so a line is the sum of its
+    // characters.
+    struct TMemoSlot {
+        std::uint32_t Call = 0;
+        int Size = 0;
+        char16_t Char = 0;
+        int Width = 0;
+    };
+    static constexpr std::size_t kMemoSlots = 1024;
+
     TTextSettings mSettings;
     TTextMeasurer& mCanvas;
+    std::unique_ptr<TMemoSlot[]> mMemo;
+    std::uint32_t mCall = 0;
+    int mSize = 0;
+    int mHeightSize = 0;
+    std::uint32_t mHeightCall = 0;
+    int mHeight = 0;
 };
