@@ -53,7 +53,9 @@ std::vector<QStringList> previewRows(const QString& path, int rows, qint64 bytes
             unit.AddRow(QByteArrayView(data.constData() + start, end - start), separator);
         start = end + 1;
     }
-    return unit.Rows;
+    for (std::size_t r = 0; r < unit.Rows.size(); ++r)
+        out.push_back(unit.Rows[r]);
+    return out;
 }
 
 } // namespace

@@ -50,7 +50,7 @@ int TMergeValues::detailGroup(int record) const {
     const TKeyUnit* group = mFile1->Group(record);
     if (!group)
         return -1;
-    return mDetailIndex.value(group->KeyBytes, -1);
+    return mDetailIndex.value(group->KeyBytes(), -1);
 }
 
 int TMergeValues::DetailRows(int record) const {

@@ -272,9 +272,14 @@ TPlanInput TPrintPipeline::MakePlanInput(const std::vector<TPriBase*>& objects) 
     in.SampleMode = groupType ? (!file1 && !file2) : !file1;
     if (!in.SampleMode) {
         in.Records = file1 ? file1->KeyCount() : 0;
-        if (in.PrintType == 1)
+        if (in.PrintType == 1) {
+            // The merge data index the second file's keys once; a lookup per group by
+            // scanning would make a long run quadratic.
+            const TMergeValues values(Document.RecordUnit, in.PrintType, page.RecordFile1, page.RecordFile2,
+                                      in.PortalRows);
             for (int g = 0; g < in.Records; ++g)
-                in.DetailRows.push_back(file2 ? file2->RowCountOfKey(file1->KeyBytes(g)) : -1);
+                in.DetailRows.push_back(values.DetailRows(g));
+        }
     }
     return in;
 }
