@@ -1,8 +1,9 @@
-// Graphic-side dialogs: pen and brush, portal and table set-up. The portal and table
-// dialogs come with their objects; until then they cancel.
+// Graphic-side dialogs: pen and brush, portal and table set-up. The table dialog comes
+// with its object; until then it cancels.
 #include "CompanionExport.h"
 #include "PriGrpDlg/ColorSwatch.h"
 #include "outside/Contracts.h"
+#include "io/Cp932.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -18,6 +20,9 @@
 #include <iterator>
 
 namespace {
+
+// More rows than a sheet can hold; the count only has to stay a sane number.
+constexpr int kMaxPortalRows = 999;
 
 // Codes as the objects keep them: the pen and brush style ordinals.
 struct StyleName {
@@ -229,7 +234,39 @@ SORVELA_COMPANION std::int16_t PenBrushSetDlg(std::int32_t, std::uint8_t* penSty
     return 1;
 }
 
-SORVELA_COMPANION std::int16_t PortalSettingDlg(std::int32_t*, const char*, char*, std::int32_t, const QStringList*) {
-    return 0;
+// The rows of a portal and the field definition file they show. The count comes back at
+// least 1 and the name is always one of the list's.
+SORVELA_COMPANION std::int16_t PortalSettingDlg(std::int32_t* rows, const char* dataName, char* outDataName,
+                                                std::int32_t outDataNameSize, const QStringList* fieldGroups) {
+    if (!rows || !outDataName || outDataNameSize <= 1 || !fieldGroups || fieldGroups->isEmpty())
+        return 0;
+    QDialog dlg(CompanionOwner());
+    dlg.setWindowTitle(QStringLiteral("ポータルの設定"));
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* form = new QFormLayout;
+    auto* file = new QComboBox(&dlg);
+    file->setObjectName(QStringLiteral("dataName"));
+    file->addItems(*fieldGroups);
+    const int current = fieldGroups->indexOf(cp932::fromBuffer(dataName, kNameBufferSize));
+    file->setCurrentIndex(current < 0 ? 0 : current);
+    form->addRow(QStringLiteral("フィールド定義ファイル"), file);
+    auto* count = new QSpinBox(&dlg);
+    count->setObjectName(QStringLiteral("rows"));
+    count->setRange(1, kMaxPortalRows);
+    count->setValue(std::clamp<int>(*rows, 1, kMaxPortalRows));
+    count->setSuffix(QStringLiteral(" 段"));
+    form->addRow(QStringLiteral("段数"), count);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(&dlg);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("ok"));
+    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    if (dlg.exec() != QDialog::Accepted)
+        return 0;
+    *rows = count->value();
+    cp932::copyToBuffer(file->currentText(), outDataName, outDataNameSize);
+    return 1;
 }
 SORVELA_COMPANION std::int16_t SetTableDlg(std::int32_t*, std::int32_t*) { return 0; }

@@ -1,8 +1,10 @@
 // Text-side dialogs: the text editor, example sentences, font, field, calendar and QR data.
 #include "CompanionExport.h"
 #include "PriGrpDlg/ColorSwatch.h"
+#include "PriStrDlg/FieldSelectDialog.h"
 #include "PriStrDlg/FontEditDialog.h"
 #include "PriStrDlg/QRStringDialog.h"
+#include "merge/FieldUnit.h"
 #include "objects/PriLabel.h"
 #include "outside/Contracts.h"
 #include "io/Cp932.h"
@@ -189,11 +191,26 @@ SORVELA_COMPANION std::int32_t StrTempDlg(char* out, std::int32_t size, const ch
     return 0;
 }
 
-// The dialogs below come with the objects that use them; until then they cancel.
-SORVELA_COMPANION std::int16_t FieldSelectDlg(std::int32_t*, const char*, char*, std::int32_t, const char*, char*,
-                                              std::int32_t, std::uint8_t*, const TFieldUnit*, std::int32_t) {
-    return 0;
+// The field's name comes back as the line's name (the text before its first comma), its
+// number as the line's index and the file as the definition file's name.
+SORVELA_COMPANION std::int16_t FieldSelectDlg(std::int32_t* category, const char* categoryName,
+                                              char* outCategoryName, std::int32_t outCategoryNameSize,
+                                              const char* recordFile, char* outFileName, std::int32_t outFileNameSize,
+                                              std::uint8_t* fieldState, const TFieldUnit* fieldUnit, std::int32_t) {
+    if (!category || !outCategoryName || outCategoryNameSize <= 1 || !outFileName || outFileNameSize <= 1
+        || !fieldState || !fieldUnit || fieldUnit->Count() == 0)
+        return 0;
+    TFieldSelectDialog dlg(*fieldUnit, *category, cp932::fromBuffer(categoryName, kNameBufferSize),
+                           cp932::fromBuffer(recordFile, kNameBufferSize), *fieldState, CompanionOwner());
+    if (dlg.exec() != QDialog::Accepted || dlg.category() < 0)
+        return 0;
+    *category = dlg.category();
+    cp932::copyToBuffer(dlg.categoryName(), outCategoryName, outCategoryNameSize);
+    cp932::copyToBuffer(dlg.fileName(), outFileName, outFileNameSize);
+    *fieldState = static_cast<std::uint8_t>(dlg.fieldState());
+    return 1;
 }
+// The calendar dialog comes with its object; until then it cancels.
 SORVELA_COMPANION std::int16_t CarendarSetDlg(void*, const char*, char*, std::int32_t, const char*, char*) {
     return 0;
 }

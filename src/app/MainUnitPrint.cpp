@@ -87,6 +87,12 @@ bool TPrintMainForm::PrintDocument(bool hideWindow, bool showDialog, bool previe
     }
     mCanvas->StartSeatX = pipeline.StartSeatX;
     mCanvas->StartSeatY = pipeline.StartSeatY;
+    // A label program that prints blank symbols without a word is no help: say how many
+    // cells lost theirs, and where the first one was.
+    if (printed && pipeline.LostSymbols() > 0 && !hideWindow)
+        ui::ShowMessage(this, QStringLiteral("%1 か所の画像・バーコード・QRコードを印刷できませんでした。\n最初の箇所: %2")
+                                  .arg(pipeline.LostSymbols())
+                                  .arg(pipeline.LostSymbolCells().value(0)));
     if (printed && PrinterIsPdfStandIn() && !hideWindow)
         ui::ShowMessage(this, QStringLiteral("PDF ファイルに印刷しました。\n%1").arg(pipeline.OutputName()));
     // The canvas shows the margins of the paper the printer is left with.

@@ -4,6 +4,7 @@
 #include "canvas/UserMessages.h"
 #include "objects/DragFeedback.h"
 #include "objects/PriColor.h"
+#include "objects/PriField.h"
 #include "objects/PriLine.h"
 #include "objects/TextEditable.h"
 #include "printing/PrintPreview.h"
@@ -65,9 +66,12 @@ void TPriPaint::SetBltMode(TBltMode value) {
     }
     if (TPriData* page = CurrentPage()) {
         for (auto& o : page->Objects) {
-            if (o->ObjectNum() == OBJECT_FIELD)
+            if (o->ObjectNum() == OBJECT_FIELD) {
+                if (auto* f = dynamic_cast<TPriField*>(o.get()))
+                    f->SetBltmode(value);
                 if (auto* t = dynamic_cast<TTextEditable*>(o.get()))
                     t->RelayoutText(ScreenPixelsPerInch());
+            }
         }
     }
     mBltMode = value;

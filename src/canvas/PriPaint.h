@@ -302,6 +302,9 @@ public:
     // The font dialog started from `object`'s font and text settings; every unlocked
     // selected text object takes them and is laid out again, as one undoable step.
     void EditFont(TPriBase* object);
+    // 段数変更 on a portal, and フィールドに変換する on a label (message 27 asks first).
+    void EditPortalRows(TPriBase* object);
+    void ConvertToField(TPriBase* object);
 
     // --- creation tools (PriPaintCreate.cpp); R is in layout px, normalised. Each returns
     // whether an object was added to the current page as the one selected object. ---

@@ -103,6 +103,12 @@ void TPriPaint::TogglePrint() { cmd::TogglePrint(*mDocument, CurrentObject); }
 void TPriPaint::EditText(TPriBase* object) { cmd::EditText(*this, object); }
 void TPriPaint::InsertSampleText(TPriBase* object) { cmd::InsertSampleText(*this, object); }
 void TPriPaint::EditQRSettings(TPriBase* object) { cmd::EditQRSettings(*this, object); }
+void TPriPaint::EditPortalRows(TPriBase* object) { cmd::EditPortalRows(*this, object, FieldUnit); }
+void TPriPaint::ConvertToField(TPriBase* object) {
+    cmd::ConvertToField(*this, object, FieldUnit, [this] {
+        return ui::AskYesNo(this, OutMess ? OutMess->GetMessage(27) : TOutMessage::DefaultText());
+    });
+}
 void TPriPaint::EditPenBrush(TPriBase* object, int mode) { cmd::EditPenBrush(*this, object, mode); }
 
 void TPriPaint::EditFont(TPriBase* object) {
@@ -134,8 +140,8 @@ bool TPriPaint::AddLine(const TRect& r, QPoint startPoint, QPoint endPoint) {
     return tool::AddLine(*this, r, startPoint, endPoint);
 }
 bool TPriPaint::AddQRCode(const TRect& r) { return tool::AddQRCode(*this, r); }
-bool TPriPaint::AddField(const TRect& r) { return tool::AddField(*this, r, FieldUnit && !FieldUnit->Files.empty()); }
-bool TPriPaint::AddPortal(const TRect& r) { return tool::AddPortal(*this, r, FieldUnit && !FieldUnit->Files.empty()); }
+bool TPriPaint::AddField(const TRect& r) { return tool::AddField(*this, r, FieldUnit); }
+bool TPriPaint::AddPortal(const TRect& r) { return tool::AddPortal(*this, r, FieldUnit); }
 bool TPriPaint::AddCalendar(const TRect& r) { return tool::AddCalendar(*this, r); }
 bool TPriPaint::AddEffectLabel(const TRect& r) { return tool::AddEffectLabel(*this, r); }
 bool TPriPaint::AddTable(const TRect& r, int shape) { return tool::AddTable(*this, r, shape); }

@@ -36,6 +36,8 @@ enum TMenuCommand : std::uint8_t {
     mcTransparent,
     mcTransparentColor,
     mcSampleText,
+    mcPortalRows,
+    mcToField,
 };
 
 struct TMenuItem {
@@ -97,7 +99,7 @@ std::vector<TMenuItem> itemsOfKind(int kind) {
         one("文字列編集", mcText);
         one("例文挿入", mcSampleText);
         one("フォント編集", mcFont);
-        one("フィールドに変換する");
+        one("フィールドに変換する", mcToField);
         add(arrangementBlock());
         break;
     case OBJECT_IMAGE:
@@ -109,7 +111,7 @@ std::vector<TMenuItem> itemsOfKind(int kind) {
     case OBJECT_LINE: one("描画スタイル変更", mcPenBrush); break;
     case OBJECT_PORTAL:
         add(editBlock());
-        one("段数変更");
+        one("段数変更", mcPortalRows);
         one("-");
         one("描画スタイル変更", mcPenBrush);
         add(arrangementBlock());
@@ -219,6 +221,8 @@ void TPriPaint::RunMenuCommand(int command) {
     case mcUnlock: SetLock(false); break;
     case mcText: EditText(CurrentObject); break;
     case mcQR: EditQRSettings(CurrentObject); break;
+    case mcPortalRows: EditPortalRows(CurrentObject); break;
+    case mcToField: ConvertToField(CurrentObject); break;
     case mcPenBrush: EditPenBrush(CurrentObject, 0); break;
     case mcFont: EditFont(CurrentObject); break;
     case mcGroup: GroupSelection(); break;

@@ -262,6 +262,8 @@ void TPriPaint::OpenEditor(TPriBase* object) {
         EditPenBrush(object, command == ecPen ? 1 : 0);
     else if (command == ecQR)
         EditQRSettings(object);
+    else if (command == ecRows)
+        EditPortalRows(object);
     emit EditorRequested(object, command);
 }
 

@@ -28,6 +28,12 @@ public:
     bool DecimalDeleteCheck = false;
     bool DecimalZeroAddCheck = false;
 
+    // The text a field shows for `text` on page `number` of `count`: `PageBltStr` where the
+    // page style hides the value, else the value with its decimals, thousands separators,
+    // deleted points, "▲" and prefix and suffix applied in that order. Never fails; a text
+    // that is no number is grouped and decorated all the same.
+    QString FormatValue(const QString& text, int number, int count) const;
+
     // The style's part of the field record, from ThreeDevideCheck to DecimalZeroAddCheck;
     // the two last flags exist only in files of version 7 and later. Reading throws
     // EStreamError when the record ends early.

@@ -97,6 +97,40 @@ bool RecordSettingDlg(RecordSetting& setting) {
     return true;
 }
 
+bool FieldSelectDlg(FieldSelection& selection, const QString& recordFile, const TFieldUnit* fieldUnit) {
+    std::int32_t category = selection.CategoryNum;
+    std::uint8_t state = static_cast<std::uint8_t>(selection.FieldState);
+    const QByteArray name = cp932::encode(selection.CategoryName);
+    const QByteArray record = cp932::encode(recordFile);
+    std::vector<char> outName(kNameBufferSize + 1, '\0'), outFile(kNameBufferSize + 1, '\0');
+    auto r = CallCompanion<FieldSelectDlgFn>(companion_names::PriStrDlg, "FieldSelectDlg", &category,
+                                             name.constData(), outName.data(), std::int32_t{kNameBufferSize},
+                                             record.constData(), outFile.data(), std::int32_t{kNameBufferSize},
+                                             &state, fieldUnit, std::int32_t{1});
+    if (!r || *r == 0)
+        return false;
+    selection.CategoryNum = category;
+    selection.CategoryName = cp932::fromBuffer(outName.data(), kNameBufferSize);
+    selection.FileName = cp932::fromBuffer(outFile.data(), kNameBufferSize);
+    selection.FieldState = state;
+    return true;
+}
+
+bool PortalSettingDlg(PortalSetting& setting, const QStringList& fieldGroups) {
+    std::int32_t rows = setting.Rows;
+    const QByteArray name = cp932::encode(setting.Dataname);
+    std::vector<char> out(kNameBufferSize + 1, '\0');
+    auto r = CallCompanion<PortalSettingDlgFn>(companion_names::PriGrpDlg, "PortalSettingDlg", &rows,
+                                               name.constData(), out.data(), std::int32_t{kNameBufferSize},
+                                               &fieldGroups);
+    if (!r || *r == 0)
+        return false;
+    // The dialog is outside the program: a row count below one would make an empty portal.
+    setting.Rows = std::max<std::int32_t>(rows, 1);
+    setting.Dataname = cp932::fromBuffer(out.data(), kNameBufferSize);
+    return true;
+}
+
 bool QRStringCreateDlg(QRSetting& setting) {
     constexpr int kDataSize = 3072;
     std::int32_t carrier = setting.Carrier, mode = setting.Mode, version = setting.Version, level = setting.Level;

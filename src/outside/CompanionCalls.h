@@ -33,6 +33,25 @@ struct RecordSetting {
 };
 bool RecordSettingDlg(RecordSetting& setting);
 
+// The field a data field stands for, as "FieldSelectDlg" edits it; FieldState is a
+// TFieldState ordinal.
+struct FieldSelection {
+    int CategoryNum = 0;
+    QString CategoryName;
+    QString FileName;
+    int FieldState = 0;
+};
+// `recordFile` is the page's first record file; the choices come back on confirmation.
+bool FieldSelectDlg(FieldSelection& selection, const QString& recordFile, const TFieldUnit* fieldUnit);
+
+// A portal's rows (at least 1 on confirmation) and its field definition file, which is one
+// of `fieldGroups`.
+struct PortalSetting {
+    int Rows = 10;
+    QString Dataname;
+};
+bool PortalSettingDlg(PortalSetting& setting, const QStringList& fieldGroups);
+
 // The QR code settings; all five come back on confirmation.
 struct QRSetting {
     int Carrier = 0;

@@ -2,7 +2,9 @@
 
 #include "imaging/BigBitmap.h"
 #include "imaging/BitmapUtils.h"
+#include "merge/MergeValues.h"
 #include "merge/RecordUnit.h"
+#include "objects/PriField.h"
 #include "objects/PriGroup.h"
 #include "objects/PriPortal.h"
 #include "outside/CompanionLoader.h"
@@ -44,6 +46,14 @@ void collectPrintable(TPriBase* object, std::vector<TPriBase*>& out) {
     }
     if (object->PrintCheck)
         out.push_back(object);
+}
+
+TMergeKind mergeKind(const TPriField& field) {
+    switch (field.FieldState) {
+    case fsTotal: return mkTotal;
+    case fsRengeTotal: return mkRangeTotal;
+    default: return mkPlain;
+    }
 }
 
 // Left and top edges inclusive, right and bottom exclusive, as the portal rows are cut.
@@ -262,9 +272,14 @@ TPlanInput TPrintPipeline::MakePlanInput(const std::vector<TPriBase*>& objects) 
     in.SampleMode = groupType ? (!file1 && !file2) : !file1;
     if (!in.SampleMode) {
         in.Records = file1 ? file1->KeyCount() : 0;
-        if (in.PrintType == 1)
+        if (in.PrintType == 1) {
+            // The merge data index the second file's keys once; a lookup per group by
+            // scanning would make a long run quadratic.
+            const TMergeValues values(Document.RecordUnit, in.PrintType, page.RecordFile1, page.RecordFile2,
+                                      in.PortalRows);
             for (int g = 0; g < in.Records; ++g)
-                in.DetailRows.push_back(file2 ? file2->RowCountOfKey(file1->KeyBytes(g)) : -1);
+                in.DetailRows.push_back(values.DetailRows(g));
+        }
     }
     return in;
 }
@@ -285,7 +300,8 @@ bool TPrintPipeline::StepProgress(int done, int maximum) {
 }
 
 void TPrintPipeline::RecordCell(const TCellPlan& cell, const TSheetGeometry& g, const TPrinterInfo& info,
-                                const std::vector<TPriBase*>& objects) {
+                                const std::vector<TPriBase*>& objects, const TMergeValues& values, int sheet,
+                                int sheets) {
     QPainter& canvas = *mRecorder.GetCanvas();
     const QPoint corner = g.CellCorner(cell.Row, cell.Column);
     const QRect cellRect(corner, QSize(g.Label.x(), g.Label.y()));
@@ -302,10 +318,31 @@ void TPrintPipeline::RecordCell(const TCellPlan& cell, const TSheetGeometry& g, 
         o->CalcAreaRect(g.Label, pageSize, g.Margins, dpi, r);
         return r.translated(corner);
     };
+    const TMergeCell mergeCell{std::max(cell.Record, 0), cell.GroupPage, sheet, sheets};
+    const int inch = TPriBase::iScreenInch();
     auto print = [&](TPriBase* o, const QRect& r) {
         canvas.save();
         o->PrintObject(canvas, r, cellRect, g.Margins, corner, single);
         canvas.restore();
+        const auto* field = dynamic_cast<const TPriField*>(o);
+        if (!field || !field->SymbolMissing())
+            return;
+        ++mLostSymbols;
+        QString key;
+        if (const TRecordFile* file1 = values.SampleMode() || !Document.RecordUnit
+                                           ? nullptr
+                                           : Document.RecordUnit->FindFile(Document.Page->RecordFile1))
+            key = file1->KeyName(mergeCell.Record);
+        const QString where = QStringLiteral("レコード %1 のフィールド %2").arg(key, field->CategoryName());
+        if (mLostSymbolCells.size() < 100)
+            mLostSymbolCells << where;
+        if (Strict)
+            throw EPrinterError(QStringLiteral("描けない記号があります: %1").arg(where).toStdString());
+    };
+    // Fields take their cell's value before they draw: outside portal rows once a cell.
+    auto fill = [&](TPriBase* o) {
+        if (auto* field = dynamic_cast<TPriField*>(o))
+            field->ApplyMerge(values.Value(mergeCell, field->CategoryNum, mergeKind(*field)), inch);
     };
     std::set<const TPriBase*> drawn;
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -313,6 +350,7 @@ void TPrintPipeline::RecordCell(const TCellPlan& cell, const TSheetGeometry& g, 
         if (drawn.count(o))
             continue;
         const QRect r = areaOf(o);
+        fill(o);
         print(o, r);
         auto* portal = portalRows ? dynamic_cast<TPriPortal*>(o) : nullptr;
         if (!portal || portal->Rows <= 0)
@@ -331,8 +369,15 @@ void TPrintPipeline::RecordCell(const TCellPlan& cell, const TSheetGeometry& g, 
                                           : liesInside(QRect(mr.x(), mr.y(), mr.width(), rowHeight), r);
             if (!inRows)
                 continue;
-            for (int k = 0; k < portal->Rows; ++k)
+            auto* field = dynamic_cast<TPriField*>(member);
+            for (int k = 0; k < portal->Rows; ++k) {
+                // A field's characters are laid out where its first row is; they move down
+                // with the row, or every row but the first would print nothing.
+                if (field)
+                    field->ApplyMerge(values.RowValue(mergeCell, portal->Rows, k, field->CategoryNum, mergeKind(*field)),
+                                      inch, k * portal->ObjHeight);
                 print(member, mr.translated(0, k * rowHeight));
+            }
             drawn.insert(member);
         }
     }
@@ -354,12 +399,19 @@ bool TPrintPipeline::RecordSheets(const std::vector<TSheetPlan>& sheets, const T
         if (!mTempDir->isValid())
             throw EPrinterError("一時フォルダを作れません。");
     }
+    const TPlanInput plan = MakePlanInput(objects);
+    const TPriData& page = *Document.Page;
+    const TMergeValues values(Document.RecordUnit, type, page.RecordFile1, page.RecordFile2, plan.PortalRows);
+    // Fields get their merged values cell by cell; afterwards the document looks as before.
+    const TMergeGlyphGuard keepGlyphs(objects);
+    mLostSymbols = 0;
+    mLostSymbolCells.clear();
     std::set<int> records;
     int done = 0;
     mRecorder.BeginDoc();
     for (size_t s = 0; s < sheets.size(); ++s) {
         for (const TCellPlan& cell : sheets[s]) {
-            RecordCell(cell, g, info, objects);
+            RecordCell(cell, g, info, objects, values, int(s) + 1, int(sheets.size()));
             if (cell.Record >= 0)
                 records.insert(cell.Record);
             if (progress && !StepProgress(std::min(++done, maximum), maximum)) {

@@ -21,6 +21,7 @@ class TPriData;
 class TPriPaper;
 class TPrintDlgSX;
 class TPrintPreview;
+class TMergeValues;
 class TRecordUnit;
 
 // What printing needs of a document: the sheet, the page printed (the current page) and
@@ -157,6 +158,12 @@ public:
     // Why the last command printed nothing; empty after success or a cancelled dialog.
     QString LastError() const { return mLastError; }
     bool Cancelled() const { return mCancelled; }
+    // Cells of the last recording where a field could not draw its picture, barcode or
+    // QR code, and the first of them in words ("レコード KEY のフィールド NAME"). With Strict
+    // such a cell ends the recording as a failure that names it.
+    int LostSymbols() const { return mLostSymbols; }
+    const QStringList& LostSymbolCells() const { return mLostSymbolCells; }
+    bool Strict = false;
 
     // The printable objects of a page: PrintCheck set, not deleted for undo, groups
     // replaced by their members, in page order.
@@ -166,7 +173,7 @@ private:
     TPlanInput MakePlanInput(const std::vector<TPriBase*>& objects) const;
     bool RecordSheets(const std::vector<TSheetPlan>& sheets, const TSheetGeometry& g, const TPrinterInfo& info);
     void RecordCell(const TCellPlan& cell, const TSheetGeometry& g, const TPrinterInfo& info,
-                    const std::vector<TPriBase*>& objects);
+                    const std::vector<TPriBase*>& objects, const TMergeValues& values, int sheet, int sheets);
     void PrintRecorded(const TPrintSettings& settings);
     void Fail(const QString& text);
     bool StepProgress(int done, int maximum);
@@ -177,6 +184,8 @@ private:
     int mRecordedSheets = 0;
     int mRecordedRecords = 0;
     int mPrintedSheets = 0;
+    int mLostSymbols = 0;
+    QStringList mLostSymbolCells;
     QString mOutputName;
     QString mLastError;
     bool mCancelled = false;

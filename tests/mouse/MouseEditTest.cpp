@@ -658,8 +658,8 @@ TEST(ObjectCommands, MenusFollowTheKindAndTheirCommandsAct) {
     d.canvas->Undo();
     EXPECT_TRUE(d.canvas->CurrentPage()->At(0)->LockCheck);
 
-    // Items of parts still to come are shown but cannot be chosen.
-    EXPECT_FALSE(itemOf(menu, QStringLiteral("フィールドに変換する"))->isEnabled());
+    // フィールドに変換する acts now that fields have their dialog.
+    EXPECT_TRUE(itemOf(menu, QStringLiteral("フィールドに変換する"))->isEnabled());
 }
 
 TEST(ObjectCommands, DoubleClickEditsTheTextAsOneUndoableStep) {

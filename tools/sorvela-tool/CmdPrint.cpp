@@ -17,9 +17,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -56,7 +58,7 @@ void forEachObject(TPriBase* o, const std::function<void(TPriBase*)>& f) {
 struct Options {
     QString input, records, fields, pdf, printer, profile;
     int page = 1, from = 0, to = 0, startRow = 1, startCol = 1, offsetRight = 0, offsetDown = 0, copies = 0, dpi = 600;
-    bool range = false, turn = false, progress = false;
+    bool range = false, turn = false, progress = false, strict = false;
 };
 
 bool parse(const QStringList& args, Options& o) {
@@ -101,6 +103,8 @@ bool parse(const QStringList& args, Options& o) {
             o.turn = true;
         else if (a == QLatin1String("--progress"))
             o.progress = true;
+        else if (a == QLatin1String("--strict"))
+            o.strict = true;
         else if (!a.startsWith(QLatin1Char('-')) && o.input.isEmpty())
             o.input = a;
         else
@@ -148,7 +152,10 @@ int print(const QStringList& args) {
     TPriData& page = *doc.Pages[size_t(o.page - 1)];
     const int inch = screenInch();
     const QPoint pageSize(Trunc(doc.Paper.PageWidth() / 254.0 * inch), Trunc(doc.Paper.PageHeight() / 254.0 * inch));
+    // Text is broken into lines on the terms of a display bitmap, as the canvas's.
+    QImage surface(std::max(pageSize.x(), 1), std::max(pageSize.y(), 1), QImage::Format_RGB32);
     for (auto& object : page.Objects) {
+        forEachObject(object.get(), [&surface](TPriBase* x) { x->BackImage = &surface; });
         object->MmToScreen(pageSize, inch);
         forEachObject(object.get(), [](TPriBase* x) {
             if (auto* image = dynamic_cast<TPriImage*>(x))
@@ -176,6 +183,7 @@ int print(const QStringList& args) {
     pipeline.Document.FieldUnit = &fields;
     pipeline.Document.Messages = &messages;
     pipeline.Report = [](const QString& text) { fail(text); };
+    pipeline.Strict = o.strict;
     pipeline.Progress = [&o](int done, int maximum) {
         if (o.progress)
             std::fprintf(stderr, "progress %d/%d\n", done, maximum);
@@ -230,6 +238,7 @@ int print(const QStringList& args) {
     result.insert(QStringLiteral("pages"), pipeline.RecordedSheets());
     result.insert(QStringLiteral("sheets"), pipeline.PrintedSheets());
     result.insert(QStringLiteral("records"), pipeline.RecordedRecords());
+    result.insert(QStringLiteral("lostSymbols"), pipeline.LostSymbols());
     result.insert(QStringLiteral("output"), pipeline.OutputName());
     std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
     return 0;
@@ -240,5 +249,5 @@ int print(const QStringList& args) {
 SORVELA_TOOL_COMMAND(print, "print",
                      "FILE.tda [--page N] [--records DIR] [--fields DIR] [--pdf OUT.pdf | --printer QUEUE] "
                      "[--from A --to B] [--start-row R --start-col C] [--offset-right MM --offset-down MM] [--turn] "
-                     "[--copies N] [--profile FILE] [--dpi D] [--progress]",
+                     "[--copies N] [--profile FILE] [--dpi D] [--progress] [--strict]",
                      print);

@@ -4,7 +4,9 @@
 #include "canvas/PriDocument.h"
 #include "canvas/commands/EditHost.h"
 #include "canvas/commands/UndoStep.h"
+#include "merge/FieldUnit.h"
 #include "objects/PriColor.h"
+#include "objects/PriField.h"
 #include "objects/PriImage.h"
 #include "objects/PriLabel.h"
 #include "objects/PriLine.h"
@@ -393,6 +395,88 @@ void ChooseTransparentColor(TEditHost& host, const TPriBase* current) {
         return;
     settings.SetCustomColorList(custom);
     SetTransparentColor(host.Document(), *color);
+}
+
+// --- fields and portals ---
+
+void TakeFieldSelection(TPriField& field, const companion::FieldSelection& selection) {
+    field.CategoryNum = selection.CategoryNum;
+    field.SetCategoryName(selection.CategoryName);
+    field.FileName = selection.FileName;
+    // A kind the program does not know prints as text.
+    field.FieldState = selection.FieldState >= fsText && selection.FieldState <= fsQRcode
+                           ? static_cast<TFieldState>(selection.FieldState)
+                           : fsText;
+}
+
+void EditPortalRows(TEditHost& host, TPriBase* object, const TFieldUnit* fieldUnit) {
+    auto* portal = dynamic_cast<TPriPortal*>(object);
+    if (!portal || portal->LockCheck || !fieldUnit)
+        return;
+    companion::PortalSetting setting{portal->Rows, portal->Dataname};
+    if (!companion::PortalSettingDlg(setting, fieldUnit->Names))
+        return;
+    TPriDocument& doc = host.Document();
+    TUndoStep step(doc, TUndoKind::Property);
+    step.Snapshot(portal);
+    portal->Rows = setting.Rows;
+    portal->Height = portal->ObjHeight * portal->Rows;
+    portal->Dataname = setting.Dataname;
+    portal->ScreenToMm(doc.PageSize(), TPriDocument::ScreenInch());
+    portal->UpdateHandles();
+}
+
+void ConvertToField(TEditHost& host, TPriBase* object, const TFieldUnit* fieldUnit,
+                    const std::function<bool()>& confirm) {
+    auto* label = dynamic_cast<TPriLabel*>(object);
+    TPriDocument& doc = host.Document();
+    TPriData* page = doc.CurrentPage();
+    if (!label || label->ObjectNum() != OBJECT_LABEL || label->LockCheck || label->UndoCheck || !page || !fieldUnit)
+        return;
+    companion::FieldSelection selection{0, QString(), QString(), fsText};
+    if (!companion::FieldSelectDlg(selection, doc.GetRecordFile1(), fieldUnit))
+        return;
+    if (confirm && !confirm())
+        return;
+    doc.CommitUndo();
+    doc.DeselectAll();
+    auto field = std::make_unique<TPriField>();
+    field->BackImage = label->BackImage;
+    field->SetBounds(label->Left, label->Top, label->Width, label->Height);
+    field->SetMmOrigin(label->GetMmOrigin());
+    field->MmWidth = label->MmWidth;
+    field->MmHeight = label->MmHeight;
+    field->Color = clr::clWhite;
+    field->FontName = label->FontName;
+    field->FontStyle = label->FontStyle;
+    field->FontColor = label->FontColor;
+    field->SameFSize = label->SameFSize;
+    field->BltAngle = label->BltAngle;
+    field->CharSpace = label->CharSpace;
+    field->SidePos = label->SidePos;
+    field->LongPos = label->LongPos;
+    field->SmallCheck = label->SmallCheck;
+    field->FontAngle = label->FontAngle;
+    field->LongSpace = label->LongSpace;
+    field->KinsokuCheck = label->KinsokuCheck;
+    field->LongKanaCheck = label->LongKanaCheck;
+    TakeFieldSelection(*field, selection);
+    field->SetBltmode(host.EditMode());
+    field->RelayoutText(TPriDocument::ScreenInch());
+    field->ListNum = page->Count();
+    TPriField* raw = field.get();
+    page->Objects.push_back(std::move(field));
+    doc.SelectObject(raw);
+    host.SetCurrent(raw);
+    {
+        // The label leaves as a deletion that is committed at once: it is freed, and the
+        // conversion is not one undo can take back.
+        TUndoStep step(doc, TUndoKind::Delete);
+        label->UndoCheck = true;
+        step.Snapshot(label);
+    }
+    doc.CommitUndo();
+    host.SetMouseState(mnSearchOn);
 }
 
 } // namespace cmd

@@ -10,11 +10,14 @@
 
 class QWidget;
 class TEditHost;
+class TFieldUnit;
 class TPriBase;
+class TPriField;
 class TPriDocument;
 class TPriLabel;
 class TPriQRImage;
 namespace companion {
+struct FieldSelection;
 struct QRSetting;
 }
 
@@ -47,6 +50,18 @@ void EditPenBrush(TEditHost& host, TPriBase* object, int mode);
 // The font dialog started from `object`'s font and text settings; every unlocked selected
 // text object takes them and is laid out again.
 void EditFont(TEditHost& host, TPriBase* object);
+
+// --- fields and portals ---
+// What the field dialog chose put into a field, held to the kinds a field knows.
+void TakeFieldSelection(TPriField& field, const companion::FieldSelection& selection);
+// 段数変更: the portal dialog on a portal; its rows and definition file change, the row
+// height stays.
+void EditPortalRows(TEditHost& host, TPriBase* object, const TFieldUnit* fieldUnit);
+// フィールドに変換する: after the field dialog and `confirm` (message 27), a field takes the
+// label's place and text settings. The label goes for good: the step is committed at once,
+// so the conversion cannot be undone.
+void ConvertToField(TEditHost& host, TPriBase* object, const TFieldUnit* fieldUnit,
+                    const std::function<bool()>& confirm);
 
 // --- pictures ---
 // Asks for a picture file: the filter text and the initial folder in, the chosen path

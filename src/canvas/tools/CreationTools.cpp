@@ -5,9 +5,12 @@
 #include "canvas/commands/EditHost.h"
 #include "canvas/commands/PropertyCommands.h"
 #include "canvas/commands/UndoStep.h"
+#include "merge/FieldUnit.h"
+#include "objects/PriField.h"
 #include "objects/PriImage.h"
 #include "objects/PriLabel.h"
 #include "objects/PriLine.h"
+#include "objects/PriPortal.h"
 #include "objects/PriQRImage.h"
 #include "objects/PriShape.h"
 #include "outside/CompanionCalls.h"
@@ -124,16 +127,52 @@ bool AddQRCode(TEditHost& host, const TRect& r) {
     return AppendCreated(host, std::move(qr));
 }
 
-bool AddField(TEditHost& host, const TRect&, bool haveFieldDefinitions) {
-    if (!haveFieldDefinitions)
+bool AddField(TEditHost& host, const TRect& r, const TFieldUnit* fieldUnit) {
+    if (!fieldUnit || fieldUnit->Files.empty()) {
         host.ShowMessageNumber(msg::kNoFieldDefinitions);
-    return false;
+        return false;
+    }
+    const int ppi = TPriDocument::ScreenInch();
+    const TCanvasSettings& settings = host.Settings();
+    auto field = std::make_unique<TPriField>();
+    prepare(host, *field, r);
+    field->Color = clr::clWhite;
+    field->SameFSize = settings.DefaultFont.pointSize();
+    field->FontName = settings.DefaultFont.family();
+    field->FontColor = settings.DefaultFontColor;
+    field->RelayoutText(ppi);
+    toMm(host, *field);
+    companion::FieldSelection selection{field->CategoryNum, QString(), QString(), fsText};
+    if (!companion::FieldSelectDlg(selection, host.Document().GetRecordFile1(), fieldUnit))
+        return false;
+    cmd::TakeFieldSelection(*field, selection);
+    field->SetBltmode(host.EditMode());
+    field->RelayoutText(ppi);
+    return AppendCreated(host, std::move(field));
 }
 
-bool AddPortal(TEditHost& host, const TRect&, bool haveFieldDefinitions) {
-    if (!haveFieldDefinitions)
+bool AddPortal(TEditHost& host, const TRect& r, const TFieldUnit* fieldUnit) {
+    if (!fieldUnit || fieldUnit->Files.empty()) {
         host.ShowMessageNumber(msg::kNoFieldDefinitions);
-    return false;
+        return false;
+    }
+    auto portal = std::make_unique<TPriPortal>();
+    prepare(host, *portal, r);
+    portal->ObjHeight = r.height() + 1;
+    portal->Pen = TPriPen{clr::clBlack, psSolid, 1};
+    portal->SetSamePSize(1);
+    portal->Brush = TPriBrush{clr::clWhite, bsClear};
+    portal->UpdateHandles();
+    toMm(host, *portal);
+    companion::PortalSetting setting{10, QString()};
+    if (!companion::PortalSettingDlg(setting, fieldUnit->Names))
+        return false;
+    portal->Rows = setting.Rows;
+    portal->Height = portal->ObjHeight * portal->Rows;
+    portal->Dataname = setting.Dataname;
+    portal->UpdateHandles();
+    toMm(host, *portal);
+    return AppendCreated(host, std::move(portal));
 }
 
 bool AddCalendar(TEditHost&, const TRect&) { return false; }

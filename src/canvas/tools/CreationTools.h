@@ -7,6 +7,7 @@
 #include <memory>
 
 class TEditHost;
+class TFieldUnit;
 class TPriBase;
 
 // The creation tools: each builds its object in the dragged rectangle with the kind's
@@ -19,10 +20,10 @@ namespace tool {
 
 bool AddLabel(TEditHost& host, const TRect& r);
 bool AddImage(TEditHost& host, const TRect& r);
-// Without field definitions there is nothing to choose from: message 28 instead of the
-// dialog. The dialogs themselves join with the field and portal objects.
-bool AddField(TEditHost& host, const TRect& r, bool haveFieldDefinitions);
-bool AddPortal(TEditHost& host, const TRect& r, bool haveFieldDefinitions);
+// A field or portal over the field definitions: without any there is nothing to choose
+// from, and message 28 shows instead of the dialog.
+bool AddField(TEditHost& host, const TRect& r, const TFieldUnit* fieldUnit);
+bool AddPortal(TEditHost& host, const TRect& r, const TFieldUnit* fieldUnit);
 bool AddShape(TEditHost& host, const TRect& r, int shape);
 bool AddLine(TEditHost& host, const TRect& r, QPoint startPoint, QPoint endPoint);
 bool AddQRCode(TEditHost& host, const TRect& r);
