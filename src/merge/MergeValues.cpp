@@ -14,6 +14,18 @@ const QString& sampleText() {
 bool isGroupType(int type) { return type == 1 || type == 4; }
 bool isMergeType(int type) { return type >= 1 && type <= 5; }
 
+// In sample mode a field prints what the user typed into it, on group pages the sample
+// text; true when the value is settled that way.
+bool sampleValue(bool sample, int printType, TMergeValue& v) {
+    if (!sample)
+        return false;
+    if (printType == 1)
+        v.Text = sampleText();
+    else
+        v.OwnText = true;
+    return true;
+}
+
 } // namespace
 
 TMergeValues::TMergeValues(const TRecordUnit* unit, int printType, const QString& recordFile1,
@@ -104,13 +116,8 @@ QString TMergeValues::rangeTotal(int record, int column, int stop, int start) co
 TMergeValue TMergeValues::Value(const TMergeCell& cell, int column, TMergeKind kind) const {
     TMergeValue v;
     numbers(cell, v);
-    if (mSample) {
-        if (mType == 1)
-            v.Text = sampleText();
-        else
-            v.OwnText = true;
+    if (sampleValue(mSample, mType, v))
         return v;
-    }
     switch (kind) {
     case mkTotal: v.Text = total(cell.Record, column); break;
     case mkRangeTotal:
@@ -131,13 +138,8 @@ TMergeValue TMergeValues::RowValue(const TMergeCell& cell, int portalRows, int r
                                    TMergeKind kind) const {
     TMergeValue v;
     numbers(cell, v);
-    if (mSample) {
-        if (mType == 1)
-            v.Text = sampleText();
-        else
-            v.OwnText = true;
+    if (sampleValue(mSample, mType, v))
         return v;
-    }
     const qint64 rows = std::max(portalRows, 1);
     const qint64 first = mType == 1 ? cell.GroupPage * rows : 0;
     const auto clampRow = [](qint64 r) { return static_cast<int>(std::min<qint64>(r, INT32_MAX)); };

@@ -1,6 +1,7 @@
 #include "DialogDriver.h"
 #include "canvas/PriPaint.h"
 #include "canvas/PriScrollbox.h"
+#include "support/ShownCanvas.h"
 #include "objects/PriField.h"
 #include "objects/PriLabel.h"
 #include "support/TestSupport.h"
@@ -25,21 +26,9 @@ namespace {
 using dialog_driver::Find;
 using dialog_driver::WhenDialogOpens;
 
-struct RealCompanions {
-    RealCompanions() { qputenv("SORVELA_COMPANION_DIR", testing_support::exeDir().toLocal8Bit()); }
-    ~RealCompanions() { qunsetenv("SORVELA_COMPANION_DIR"); }
-};
-
 struct Sheet {
     Sheet() {
-        box.resize(1000, 800);
-        canvas = new TPriPaint(box.Client());
-        canvas->PrintPaper = testing_support::SingleLabelPaper(1000, 800, false);
-        const QPoint size = TPriPaint::PageSizeFor(canvas->PrintPaper, 96);
-        canvas->SetPageSize(size.x(), size.y());
-        canvas->LayoutView(QPoint(0, 0), QPoint(980, 775));
-        canvas->SetViewRect(0, 0, canvas->width(), canvas->height());
-        box.show();
+        canvas = testing_support::ShowCanvasOnLabel(box);
     }
     template <typename T = TPriLabel>
     T* label(QRect r, const QString& text) {
@@ -145,7 +134,7 @@ std::vector<SettingCase> settingCases() {
 }
 
 TEST(FontDialog, EachSettingReachesTheLabelAsOneStepAndSurvivesSaveAndLoad) {
-    RealCompanions real;
+    testing_support::RealCompanions real;
     testing_support::MessageCatcher messages;
     for (const SettingCase& c : settingCases()) {
         SCOPED_TRACE(c.name);
@@ -179,7 +168,7 @@ TEST(FontDialog, EachSettingReachesTheLabelAsOneStepAndSurvivesSaveAndLoad) {
 }
 
 TEST(FontDialog, CancelChangesNothing) {
-    RealCompanions real;
+    testing_support::RealCompanions real;
     Sheet d;
     TPriField* field = d.label<TPriField>({40, 40, 240, 120}, QStringLiteral("秋の夜長"));
     field->Color = static_cast<int>(0xFF000005); // a system colour stays one
@@ -204,7 +193,7 @@ TEST(FontDialog, CancelChangesNothing) {
 // The preview is the label engine drawing the object's own text in its box: a box of the
 // object's proportions, a column for vertical writing, a row for horizontal.
 TEST(FontDialog, PreviewDrawsTheObjectsTextInItsBox) {
-    RealCompanions real;
+    testing_support::RealCompanions real;
     Sheet d;
     TPriLabel* label = d.label({40, 40, 100, 300}, QStringLiteral("縦書きの見本"));
     struct Look {

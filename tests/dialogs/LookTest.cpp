@@ -39,7 +39,7 @@ void shoot(QDialog& dlg, const QString& name) {
 TEST(DialogLook, FontDialogWithVerticalTextAndQRDialogWithAContact) {
     if (qEnvironmentVariableIsEmpty("SORVELA_LOOK_DIR"))
         GTEST_SKIP() << "SORVELA_LOOK_DIR not set";
-    qputenv("SORVELA_COMPANION_DIR", testing_support::exeDir().toLocal8Bit());
+    testing_support::RealCompanions real;
 
     QImage back(1, 1, QImage::Format_RGB32);
     TPriLabel label;
@@ -81,7 +81,6 @@ TEST(DialogLook, FontDialogWithVerticalTextAndQRDialogWithAContact) {
     });
     companion::QRSetting qr;
     companion::QRStringCreateDlg(qr);
-    qunsetenv("SORVELA_COMPANION_DIR");
 }
 
 } // namespace

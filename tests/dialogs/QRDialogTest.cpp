@@ -3,6 +3,7 @@
 #include "ZbarReader.h"
 #include "canvas/PriPaint.h"
 #include "canvas/PriScrollbox.h"
+#include "support/ShownCanvas.h"
 #include "codes/PriQRCode.h"
 #include "io/Cp932.h"
 #include "objects/PriQRImage.h"
@@ -32,11 +33,6 @@ using dialog_driver::WhenDialogOpens;
 using namespace qrcontent;
 
 // The real companion libraries for the life of the object.
-struct RealCompanions {
-    RealCompanions() { qputenv("SORVELA_COMPANION_DIR", testing_support::exeDir().toLocal8Bit()); }
-    ~RealCompanions() { qunsetenv("SORVELA_COMPANION_DIR"); }
-};
-
 void type(QDialog& d, const char* name, const QString& text) {
     if (auto* e = Find<QLineEdit>(d, name))
         e->setText(text);
@@ -108,7 +104,7 @@ std::vector<KindCase> kindCases() {
 }
 
 TEST(QRDialog, EachKindComposesDataThatZbarReadsBackExactly) {
-    RealCompanions real;
+    testing_support::RealCompanions real;
     for (const KindCase& c : kindCases()) {
         SCOPED_TRACE(c.name);
         QByteArray previewRead;
@@ -160,7 +156,7 @@ TEST(QRDialog, EachKindComposesDataThatZbarReadsBackExactly) {
 }
 
 TEST(QRDialog, DataThatDoesNotFitIsRefusedWithItsReason) {
-    RealCompanions real;
+    testing_support::RealCompanions real;
     struct Case {
         const char* name;
         int version;
@@ -208,7 +204,7 @@ TEST(QRDialog, DataThatDoesNotFitIsRefusedWithItsReason) {
 }
 
 TEST(QRDialog, DataFromElsewhereOpensAsTextAndComesBackUnchanged) {
-    RealCompanions real;
+    testing_support::RealCompanions real;
     // An old phone-book format, a MECARD with a field this dialog does not write, lone LFs.
     for (const QString& data : {QStringLiteral("MEMORY:メモ\r\nNAME1:山田\r\nTEL1:0312345678\r\n"),
                                 QStringLiteral("MECARD:N:山田;BDAY:19800101;;"), QStringLiteral("一行目\n二行目")}) {
@@ -279,14 +275,7 @@ TEST(QRContent, ComposedDataReadsBackIntoTheSameFields) {
 
 struct Desk {
     Desk() {
-        box.resize(1000, 800);
-        canvas = new TPriPaint(box.Client());
-        canvas->PrintPaper = testing_support::SingleLabelPaper(1000, 800, false);
-        const QPoint size = TPriPaint::PageSizeFor(canvas->PrintPaper, 96);
-        canvas->SetPageSize(size.x(), size.y());
-        canvas->LayoutView(QPoint(0, 0), QPoint(980, 775));
-        canvas->SetViewRect(0, 0, canvas->width(), canvas->height());
-        box.show();
+        canvas = testing_support::ShowCanvasOnLabel(box);
     }
     void mouse(QEvent::Type t, QPoint layout) {
         const QPoint at = canvas->LayoutToView(layout);
@@ -322,7 +311,7 @@ struct Desk {
 };
 
 TEST(QRCommands, TheToolCreatesAndTheMenuAndDoubleClickEditEachOneUndoableStep) {
-    RealCompanions real;
+    testing_support::RealCompanions real;
     Desk d;
     // The tool: a cancelled dialog creates nothing.
     WhenDialogOpens([](QDialog& dlg) {

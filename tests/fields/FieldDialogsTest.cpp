@@ -25,11 +25,6 @@ using dialog_driver::WhenDialogOpens;
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-struct RealCompanions {
-    RealCompanions() { qputenv("SORVELA_COMPANION_DIR", testing_support::exeDir().toLocal8Bit()); }
-    ~RealCompanions() { qunsetenv("SORVELA_COMPANION_DIR"); }
-};
-
 void keep(QDialog& dlg, const char* name) {
     const QString dir = qEnvironmentVariable("SORVELA_LOOK_DIR");
     if (dir.isEmpty())
@@ -59,7 +54,7 @@ protected:
 
     QTemporaryDir mHome;
     testing_support::ScopedEnv mEnv{"SORVELA_HOME", mHome.path().toUtf8()};
-    RealCompanions mReal;
+    testing_support::RealCompanions mReal;
     TFieldUnit mFields;
 };
 

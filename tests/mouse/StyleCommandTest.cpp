@@ -1,5 +1,6 @@
 #include "canvas/PriPaint.h"
 #include "canvas/PriScrollbox.h"
+#include "support/ShownCanvas.h"
 #include "objects/PriField.h"
 #include "objects/PriLabel.h"
 #include "objects/PriLine.h"
@@ -24,14 +25,7 @@ using testing_support::ScriptedCompanions;
 
 struct Sheet {
     Sheet() {
-        box.resize(1000, 800);
-        canvas = new TPriPaint(box.Client());
-        canvas->PrintPaper = testing_support::SingleLabelPaper(1000, 800, false);
-        const QPoint size = TPriPaint::PageSizeFor(canvas->PrintPaper, 96);
-        canvas->SetPageSize(size.x(), size.y());
-        canvas->LayoutView(QPoint(0, 0), QPoint(980, 775));
-        canvas->SetViewRect(0, 0, canvas->width(), canvas->height());
-        box.show();
+        canvas = testing_support::ShowCanvasOnLabel(box);
     }
     template <typename T>
     T* add(QRect r, bool locked = false) {

@@ -8,6 +8,7 @@
 #include "printing/PrintPipeline.h"
 #include "printing/PrintPreview.h"
 #include "printing/PrinterUtils.h"
+#include "support/TestSupport.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -426,10 +427,11 @@ TEST(PrintPipeline, CancellingRecordSheetsPrintsNothingAndLeavesNoFile) {
     };
     // The job's own temporary folder, to see that nothing is left in it.
     QTemporaryDir tmp;
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-    const bool printed = p.print();
-    qputenv("TMPDIR", oldTmp);
+    bool printed = true;
+    {
+        testing_support::ScopedEnv tmpEnv("TMPDIR", QFile::encodeName(tmp.path()));
+        printed = p.print();
+    }
     EXPECT_FALSE(printed);
     EXPECT_TRUE(p.pipeline.Cancelled());
     EXPECT_FALSE(p.pipeline.LastError().isEmpty());

@@ -74,4 +74,10 @@ private:
     bool mHadValue;
 };
 
+// Points the companion loader at the real libraries beside the executable for the life of
+// the object.
+class RealCompanions {
+    ScopedEnv mDir{"SORVELA_COMPANION_DIR", exeDir().toLocal8Bit()};
+};
+
 } // namespace testing_support
