@@ -296,8 +296,9 @@ int main(int argc, char** argv) {
         sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty())
         sizes = {1000, 10000, 100000};
-    bool ok = false;
-    const int rounds = std::max(1, qEnvironmentVariableIntValue("BENCH_MERGE_ROUNDS", &ok));
+    bool given = false;
+    const int asked = qEnvironmentVariableIntValue("BENCH_MERGE_ROUNDS", &given);
+    const int rounds = given ? std::max(1, asked) : 3;
     const bool peer = qEnvironmentVariable("BENCH_MERGE_PEER", QStringLiteral("1")) != QLatin1String("0");
 
     const QString tool = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/sorvela-tool"));
