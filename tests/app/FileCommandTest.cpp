@@ -396,6 +396,28 @@ TEST(FileCommands, RecentFilesKeepTheLastTenOpenedNewestFirstInTheMenu) {
     EXPECT_EQ(e.window.RecentFiles().size(), 10);
 }
 
+// The recent files are reached from the visible file menu and open what they name.
+TEST(FileCommands, ARecentFileItemOpensItsTemplate) {
+    MessageCatcher messages(false); // "save first?": No
+    Editor e;
+    ASSERT_TRUE(e.ok);
+    const QString older = e.docs.filePath(QStringLiteral("前の.tda"));
+    const QString newer = e.docs.filePath(QStringLiteral("後の.tda"));
+    ASSERT_TRUE(QFile::copy(e.chosen, older) && QFile::copy(e.chosen, newer));
+    ASSERT_TRUE(e.window.OpenTemplate(older));
+    ASSERT_TRUE(e.window.OpenTemplate(newer));
+    auto* file = e.window.findChild<QMenu*>(QStringLiteral("N1"));
+    auto* reload = e.window.findChild<QMenu*>(QStringLiteral("MenuItem_ReLoad"));
+    ASSERT_TRUE(file && reload);
+    emit file->aboutToShow();
+    ASSERT_TRUE(reload->menuAction()->isVisible() && reload->isEnabled());
+    ASSERT_EQ(reload->actions().size(), 2);
+    reload->actions()[1]->trigger();
+    EXPECT_EQ(messages.asked, QStringList{e.message(10)});
+    EXPECT_EQ(e.window.TemplateName(), older);
+    EXPECT_EQ(e.window.windowTitle(), QStringLiteral("Sorvela - 前の"));
+}
+
 TEST(FileCommands, NamesThatLeaveTheFolderAreNotFileNames) {
     for (const char* bad : {"", ".", "..", "a/b", "..\\x", "a\nb"})
         EXPECT_FALSE(TPrintMainForm::IsPlainFileName(QString::fromUtf8(bad))) << bad;
