@@ -471,19 +471,44 @@ QByteArray TBigBitmap::SaveToBytes() const {
     return bytes;
 }
 
+namespace {
+
+// The first of `rows` target rows whose centre lies below the top edge of source row `a` of
+// a picture `height` rows tall. Target row y shows the source row whose span (top edge
+// exclusive, bottom edge inclusive) holds its centre, ceil((2y + 1) x height / (2 x rows)) - 1,
+// as one stretched draw of the whole picture shows it: a centre on the line between two
+// rows takes the upper one.
+qint64 firstTargetRow(qint64 a, qint64 height, qint64 rows) {
+    const qint64 num = 2 * a * rows - height;
+    return num < 0 ? 0 : num / (2 * height) + 1;
+}
+
+} // namespace
+
 void TBigBitmap::Draw(QPainter& canvas, const QRect& dest) const {
     if (mBands.empty() || dest.width() <= 0 || dest.height() <= 0)
         return;
     const bool smooth = canvas.testRenderHint(QPainter::SmoothPixmapTransform);
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Each band is stretched with the scale of the whole picture and placed where its rows
+    // lie in it, so every target row samples the source row one draw of the whole picture
+    // would, and the seams cannot repeat or drop a row (slices cut at whole target rows
+    // would stretch every band a little differently). The band is lowered by a quarter of
+    // the smallest step between a row centre and a source row's edge (1 / (4 x Height) of a
+    // target row): a centre lying exactly on the line between two source rows then takes
+    // the upper one however the division rounds, no other centre changes its row, and the
+    // band's rectangle catches exactly its own target rows.
     const qint64 h = dest.height();
+    const double scale = double(h) / double(mHeight);
+    const double lower = 1.0 / (4.0 * double(mHeight));
     for (int i = 0; i < BandCount(); ++i) {
         const qint64 a = qint64(i) * mBandHeight;
         const qint64 n = mBands[static_cast<size_t>(i)].height();
-        const int top = dest.top() + static_cast<int>(h * a / mHeight);
-        const int bottom = dest.top() + static_cast<int>(h * (a + n) / mHeight);
-        if (bottom > top)
-            canvas.drawImage(QRect(dest.left(), top, dest.width(), bottom - top), BandImage(i));
+        if (firstTargetRow(a + n, mHeight, h) <= firstTargetRow(a, mHeight, h))
+            continue; // no target row's centre falls on this band
+        const QRectF slice(dest.left(), dest.top() + double(a) * scale + lower, dest.width(), double(n) * scale);
+        const QImage band = BandImage(i);
+        canvas.drawImage(slice, band, QRectF(band.rect()));
     }
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }

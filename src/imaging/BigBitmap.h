@@ -158,10 +158,11 @@ public:
     void SaveToStream(QIODevice& device) const;
     QByteArray SaveToBytes() const;
 
-    // Stretches the picture into dest on any painter, band by band: band i, rows a..a+n,
-    // goes to the slice from dest.top + (dest.height x a) div Height to
-    // dest.top + (dest.height x (a + n)) div Height. Never smooths; never joins the bands.
-    // Nothing is drawn for an empty picture or a dest without area.
+    // Stretches the picture into dest on any painter, band by band, giving the pixels one
+    // stretched draw of the whole picture gives: target row y (from dest.top) shows source
+    // row ceil((2y + 1) x Height / (2 x dest.height)) - 1, the row under its centre, so band i,
+    // rows a..a+n, covers the target rows whose centres fall on those rows. Never smooths;
+    // never joins the bands. Nothing is drawn for an empty picture or a dest without area.
     void Draw(QPainter& canvas, const QRect& dest) const;
 
     TBigBitmapCanvas& Canvas() { return *mCanvas; }

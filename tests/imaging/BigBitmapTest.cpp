@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -176,9 +179,10 @@ TEST(BigBitmap, DrawsBandByBandIntoSlicesWithoutGaps) {
     p.end();
     const QRgb want[3] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
     for (int y = 3; y < 103; ++y) {
-        // The slice of band i ends at 3 + (100 x (i + 1) x bh) div 700.
+        // Each target row shows the band under its centre: band i ends where a row's
+        // centre passes source row (i + 1) x bh.
         int band = 0;
-        while (band < 2 && y >= 3 + 100 * (band + 1) * bh / 700)
+        while (band < 2 && (2 * (y - 3) + 1) * 700 > 2 * 100 * (band + 1) * bh)
             ++band;
         EXPECT_EQ(canvas.pixel(5, y), want[band]) << "row " << y;
         EXPECT_EQ(canvas.pixel(54, y), want[band]) << "row " << y;
@@ -194,6 +198,62 @@ TEST(BigBitmap, DrawsBandByBandIntoSlicesWithoutGaps) {
     TBigBitmap().Draw(p, QRect(0, 0, 60, 107));
     p.end();
     EXPECT_EQ(canvas.pixel(5, 3), qRgb(0, 0, 0));
+}
+
+// Drawing from bands must give the pixels one stretched draw of the whole picture gives, at
+// every scale and in every format: a band stretched on its own restarts its sampling and
+// repeats or drops rows at the seams, which a photo printed at label size shows as steps.
+TEST(BigBitmap, DrawsFromBandsWhatOneDrawOfTheWholePictureGives) {
+    struct Case {
+        int code, width, height; // the picture
+        QRect dest;
+    };
+    // Bands: 24 bits at 8000 wide hold 349 rows, 8 bits at 30000 wide 279, 1 bit at
+    // 500000 wide 134.
+    const Case cases[] = {
+        {bb24bit, 8000, 1200, QRect(0, 0, 600, 90)},     // down, odd ratio
+        {bb24bit, 8000, 1200, QRect(3, 7, 500, 2400)},   // up twice, offset
+        {bb24bit, 8000, 1047, QRect(0, 0, 400, 523)},    // down by 2.002
+        {bb24bit, 8000, 1400, QRect(0, 0, 200, 700)},    // down by exactly 2: every centre on a line
+        {bb24bit, 8000, 1400, QRect(0, -5, 300, 1401)},  // one row more, partly above the canvas
+        {bb24bit, 8000, 3000, QRect(1, 2, 250, 1891)},   // nine bands, 0.63
+        {bb24bit, 8000, 699, QRect(0, 0, 100, 2)},       // bands far smaller than a target row
+        {bb8bit, 30000, 1000, QRect(0, 1, 300, 997)},    // four bands, almost 1 : 1
+        {bb8bit, 30000, 900, QRect(2, 0, 300, 2701)},    // up three times and a row
+        {bb4bit, 30000, 700, QRect(0, 0, 200, 333)},
+        {bb1bit, 500000, 700, QRect(0, 0, 250, 1234)},   // six bands
+        {bb1bit, 500000, 700, QRect(0, 3, 250, 77)},
+    };
+    std::mt19937 random(16);
+    for (const Case& c : cases) {
+        TBigBitmap b;
+        b.SetPixelFormat(c.code);
+        b.SetSize(c.width, c.height);
+        ASSERT_GT(b.BandCount(), 1);
+        for (int y = 0; y < c.height; ++y) {
+            uchar* row = b.GetScanline(y);
+            for (qint64 i = 0; i < b.RowSize(); ++i)
+                row[i] = static_cast<uchar>(random());
+        }
+        const QImage whole = b.ToImage();
+        QImage banded(c.dest.right() + 3, std::max(c.dest.bottom() + 3, 10), QImage::Format_RGB32);
+        banded.fill(Qt::black);
+        QImage once = banded;
+        QPainter p(&banded);
+        b.Draw(p, c.dest);
+        p.end();
+        p.begin(&once);
+        p.drawImage(c.dest, whole);
+        p.end();
+        int rows = 0, first = -1;
+        for (int y = 0; y < banded.height(); ++y)
+            if (std::memcmp(banded.constScanLine(y), once.constScanLine(y), static_cast<size_t>(banded.bytesPerLine())) != 0) {
+                first = first < 0 ? y : first;
+                ++rows;
+            }
+        EXPECT_EQ(rows, 0) << c.width << " x " << c.height << " (" << b.BandCount() << " bands) into " << c.dest.width()
+                           << " x " << c.dest.height() << ": first differing row " << first;
+    }
 }
 
 // The canvas across bands must give what one picture gives: one scene is painted on a
