@@ -1,6 +1,5 @@
 #include "codes/PriBarcode.h"
 
-#include "codes/SymbolPainter.h"
 
 #include <array>
 
@@ -216,14 +215,3 @@ bool TPriBarcode::MakeModules(QString& text, std::string& modules) const {
     }
 }
 
-QImage TPriBarcode::MakeBitmap() const {
-    try {
-        QString text;
-        std::string modules;
-        if (!MakeModules(text, modules))
-            return QImage();
-        return PaintBarcode(modules, text, mDpi, mShowText, mKind == bkEan8 || mKind == bkEan13);
-    } catch (...) {
-        return QImage();
-    }
-}

@@ -2,7 +2,6 @@
 
 #include "codes/QRMaskScore.h"
 #include "codes/QRTables.h"
-#include "codes/SymbolPainter.h"
 #include "io/Cp932.h"
 
 #include <algorithm>
@@ -500,8 +499,3 @@ void TPriQRCode::buildMatrix() {
             *out++ = ((planes->dark[r][static_cast<size_t>(c >> 6)] >> (c & 63)) & 1) ? 0 : 1;
 }
 
-QImage TPriQRCode::MakeBitmap() const {
-    if (mMatrix.empty())
-        return QImage();
-    return PaintModuleMatrix(mMatrix, Size(), mModuleSize, 4);
-}

@@ -1,5 +1,9 @@
 #include "codes/SymbolPainter.h"
 
+#include "codes/PriBarcode.h"
+#include "codes/PriQRCode.h"
+#include "codes/SymbolRaster.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -12,15 +16,6 @@
 
 namespace {
 
-// Beyond this a symbol is no longer something to print; refusing it keeps a runaway text
-// from asking for gigabytes.
-constexpr std::int64_t kMaxSide = 32767;
-constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28;
-
-bool drawable(std::int64_t w, std::int64_t h) {
-    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
-}
-
 QImage monoImage(int w, int h) {
     QImage image(w, h, QImage::Format_Mono);
     if (image.isNull())
@@ -30,24 +25,9 @@ QImage monoImage(int w, int h) {
     return image;
 }
 
-// Sets pixels [x0, x1) of a Format_Mono scan line (most significant bit first) to index 1.
-void setSpan(uchar* line, int x0, int x1) {
-    for (int x = x0; x < x1;) {
-        if ((x & 7) == 0 && x + 8 <= x1) {
-            const int bytes = (x1 - x) / 8;
-            std::memset(line + x / 8, 0xFF, static_cast<size_t>(bytes));
-            x += bytes * 8;
-        } else {
-            line[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
-            ++x;
-        }
-    }
-}
-
-// Bars are the same on every line they cover, so one line is made and copied down.
-void fillLines(QImage& image, const QByteArray& line, int y0, int y1) {
-    for (int y = y0; y < y1; ++y)
-        std::memcpy(image.scanLine(y), line.constData(), static_cast<size_t>(line.size()));
+// The picture's pixels as the raster routines see them: index 1 is black.
+TMonoRaster rasterOf(QImage& image) {
+    return TMonoRaster{image.width(), image.height(), image.bytesPerLine(), image.bits()};
 }
 
 // The characters under a barcode, drawn once and kept as one-bit masks: a field draws its
@@ -172,61 +152,28 @@ void stamp(QImage& image, const QRect& clip, int penX, int baseline, QChar ch, i
 } // namespace
 
 QImage PaintModuleMatrix(const std::vector<std::uint8_t>& matrix, int n, int moduleSize, int quiet) {
-    if (n <= 0 || moduleSize <= 0 || quiet < 0 || matrix.size() != static_cast<size_t>(n) * static_cast<size_t>(n))
+    int side = 0;
+    if (!ModuleMatrixSide(matrix, n, moduleSize, quiet, side))
         return QImage();
-    const std::int64_t side = (std::int64_t(n) + 2 * quiet) * moduleSize;
-    if (!drawable(side, side))
-        return QImage();
-    QImage image = monoImage(static_cast<int>(side), static_cast<int>(side));
+    QImage image = monoImage(side, side);
     if (image.isNull())
         return image;
-    QByteArray line(image.bytesPerLine(), '\0');
-    for (int r = 0; r < n; ++r) {
-        line.fill('\0');
-        uchar* bits = reinterpret_cast<uchar*>(line.data());
-        const std::uint8_t* row = matrix.data() + static_cast<size_t>(r) * static_cast<size_t>(n);
-        for (int c = 0; c < n; ++c)
-            if (row[c] == 0)
-                setSpan(bits, (quiet + c) * moduleSize, (quiet + c + 1) * moduleSize);
-        fillLines(image, line, (quiet + r) * moduleSize, (quiet + r + 1) * moduleSize);
-    }
+    RasterModuleMatrix(matrix, n, moduleSize, quiet, rasterOf(image));
     return image;
 }
 
 QImage PaintBarcode(const std::string& modules, const QString& text, int dpi, bool showText, bool ean) {
     const std::int64_t m = static_cast<std::int64_t>(modules.size());
-    if (dpi <= 0 || m == 0)
+    const TBarcodeGeometry g = BarcodeGeometryFor(m, dpi);
+    if (!g.Valid)
         return QImage();
-    // 0.3 mm, 2 mm and 4 mm at the resolution, cut to whole pixels, worked in exact
-    // integers (tenths of a millimetre against 254 per inch) so no rounding creeps in.
-    const std::int64_t d = dpi;
-    const std::int64_t c = d * 3 / 254;
-    const std::int64_t qx = d * 20 / 254;
-    const std::int64_t qy = d * 40 / 254;
-    const std::int64_t h = c * m * 228 / 373;
-    const std::int64_t width = 2 * qx + c * m;
-    const std::int64_t height = 2 * qy + h;
-    if (c <= 0 || !drawable(width, height))
-        return QImage();
-    QImage image = monoImage(static_cast<int>(width), static_cast<int>(height));
+    QImage image = monoImage(static_cast<int>(g.Width), static_cast<int>(g.Height));
     if (image.isNull())
         return image;
+    RasterBarcodeBars(modules, g, ean, rasterOf(image));
+    const std::int64_t c = g.Module, qx = g.MarginX, width = g.Width, height = g.Height;
 
-    QByteArray bars(image.bytesPerLine(), '\0');
-    QByteArray guards(image.bytesPerLine(), '\0');
-    for (std::int64_t i = 0; i < m; ++i) {
-        const char k = modules[static_cast<size_t>(i)];
-        const int x0 = static_cast<int>(qx + i * c), x1 = static_cast<int>(qx + (i + 1) * c);
-        if (k == '1' || k == '4' || (ean && k == '2'))
-            setSpan(reinterpret_cast<uchar*>(bars.data()), x0, x1);
-        if (ean && k == '2')
-            setSpan(reinterpret_cast<uchar*>(guards.data()), x0, x1);
-    }
-    fillLines(image, bars, static_cast<int>(qy), static_cast<int>(qy + h));
-    if (ean)
-        fillLines(image, guards, static_cast<int>(qy + h), static_cast<int>(qy + h + qy / 2));
-
-    const int textTop = static_cast<int>(qy + h);
+    const int textTop = static_cast<int>(g.TextTop());
     if (!showText || text.isEmpty() || textTop >= height)
         return image;
 
@@ -250,4 +197,22 @@ QImage PaintBarcode(const std::string& modules, const QString& text, int dpi, bo
                 stamp(image, strip, static_cast<int>(qx + i * c), baseline, text[next++].toUpper(), pixelSize);
     }
     return image;
+}
+
+QImage TPriQRCode::MakeBitmap() const {
+    if (mMatrix.empty())
+        return QImage();
+    return PaintModuleMatrix(mMatrix, Size(), mModuleSize, 4);
+}
+
+QImage TPriBarcode::MakeBitmap() const {
+    try {
+        QString text;
+        std::string modules;
+        if (!MakeModules(text, modules))
+            return QImage();
+        return PaintBarcode(modules, text, mDpi, mShowText, mKind == bkEan8 || mKind == bkEan13);
+    } catch (...) {
+        return QImage();
+    }
 }
