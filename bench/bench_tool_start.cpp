@@ -6,9 +6,15 @@
 //                          (qrencode -l M -s 3 -m 4 -o FILE TEXT). Goal <= 3.
 //   sorvela-tool barcode:  an EAN-13 picture with and without its characters, against the
 //                          same qrencode run, to show what start-up and fonts cost. No goal.
-//   sorvela-tool alone:    the tool asked for a command it does not have (it loads, prints
-//                          its usage and exits), against the same qrencode run: what loading
-//                          the program and its libraries costs before any work. No goal.
+//   sorvela-tool alone:    the tool asked for a command it does not have (the small start
+//                          hands it on to the full tool, which loads, prints its usage and
+//                          exits), against the same qrencode run: what loading the full
+//                          program and its libraries costs before any work. No goal.
+//   sorvela-tool-full qr:  the same QR made by the full tool started directly: what the
+//                          symbol commands would cost if the full tool started first and
+//                          handed them on, the other way of splitting the two. No goal.
+// The symbol commands run in a small program over Qt Core and libpng (sorvela-tool); a
+// barcode with its characters needs fonts and goes on to the full tool.
 // Each round runs a batch of processes of one side, then of the other (the order turning
 // every round), and times each from its start to its reaping, as /usr/bin/time does, with
 // a clock finer than /usr/bin/time prints. Before anything is timed both QR files are read
@@ -137,5 +143,8 @@ int main() {
     report.Add(compareProcesses("sorvela-tool barcode --text / qrencode command", NAN, barText, theirs, 7));
     report.Add(compareProcesses("sorvela-tool loading alone / qrencode command", NAN, {tool, "no-such-command"}, theirs,
                                 7, 6, 2));
+    std::vector<std::string> full = ours;
+    full[0] = tool + "-full";
+    report.Add(compareProcesses("sorvela-tool-full qr version 6 / qrencode command", NAN, full, theirs, 7));
     return report.Finish();
 }

@@ -1,6 +1,7 @@
 #include "QRPayloads.h"
 #include "support/TestSupport.h"
 #include "ZbarReader.h"
+#include "codes/PriBarcode.h"
 #include "codes/PriQRCode.h"
 #include "codes/QRTables.h"
 #include "io/Cp932.h"
@@ -313,6 +314,63 @@ TEST(BarcodeTool, DrawsAt300DpiAndRejectsBadData) {
     r = runTool({QStringLiteral("barcode"), QStringLiteral("--kind"), QStringLiteral("9"), QStringLiteral("--data"),
                  QStringLiteral("1234"), QStringLiteral("-o"), out});
     EXPECT_EQ(r.status, 1);
+}
+
+// The symbol commands run in the small start, without the graphics classes; what they
+// write must be the picture the program itself draws, pixel for pixel, and what they
+// cannot do (a barcode with its characters, any other command) goes on to the full tool
+// with the same arguments.
+TEST(SymbolTool, WritesThePicturesTheProgramDraws) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("s.png"));
+    const auto same = [](const QImage& file, const QImage& drawn) {
+        return !file.isNull() && file.convertToFormat(QImage::Format_RGB32) == drawn.convertToFormat(QImage::Format_RGB32);
+    };
+    struct Qr {
+        const char* data;
+        int version, module;
+        TErrorMode level;
+    };
+    for (const Qr& q : {Qr{"12345", 0, 1, emL}, Qr{"HELLO WORLD", 3, 3, emQ}, Qr{"ラベル印刷", 10, 2, emH},
+                        Qr{"https://example.jp/a", 0, 7, emM}}) {
+        const QString data = QString::fromUtf8(q.data);
+        const ToolRun r = runTool({QStringLiteral("qr"), QStringLiteral("--data"), data, QStringLiteral("--version"),
+                                   QString::number(q.version), QStringLiteral("--module"), QString::number(q.module),
+                                   QStringLiteral("--level"), QString(QLatin1Char("LMQH"[q.level])), QStringLiteral("-o"),
+                                   out});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        TPriQRCode qr;
+        ASSERT_EQ(qr.Encode(data, q.version, q.module, q.level), TPriQRCode::qrEncoded);
+        EXPECT_TRUE(same(QImage(out), qr.MakeBitmap())) << q.data;
+    }
+    struct Bar {
+        int kind;
+        const char* data;
+        bool check, text;
+    };
+    for (const Bar& b : {Bar{0, "4901234", true, false}, Bar{1, "490123456789", true, false}, Bar{2, "1234567", true, false},
+                         Bar{3, "A1234B", false, false}, Bar{1, "490123456789", true, true}, Bar{3, "A1234B", true, true}}) {
+        QStringList args{QStringLiteral("barcode"), QStringLiteral("--kind"), QString::number(b.kind),
+                         QStringLiteral("--data"), QString::fromUtf8(b.data), QStringLiteral("-o"), out};
+        if (b.check)
+            args.append(QStringLiteral("--check"));
+        if (b.text)
+            args.append(QStringLiteral("--text"));
+        const ToolRun r = runTool(args);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        TPriBarcode barcode;
+        barcode.SetData(QString::fromUtf8(b.data));
+        barcode.SetKind(static_cast<std::uint8_t>(b.kind));
+        barcode.SetCheckDigit(b.check);
+        barcode.SetShowText(b.text);
+        barcode.SetDpi(300);
+        EXPECT_TRUE(same(QImage(out), barcode.MakeBitmap())) << b.kind << " " << b.data << (b.text ? " with text" : "");
+    }
+    // Everything else reaches the full tool: its usage for a command nobody has.
+    const ToolRun other = runTool({QStringLiteral("no-such-command")});
+    EXPECT_EQ(other.status, 2);
+    EXPECT_TRUE(other.err.contains(QStringLiteral("usage: sorvela-tool"))) << other.err.toStdString();
+    EXPECT_TRUE(other.err.contains(QStringLiteral("  qr --data"))) << other.err.toStdString();
 }
 
 } // namespace
