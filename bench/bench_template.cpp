@@ -452,6 +452,24 @@ void addSmallTemplate(benchkit::TReport& report) {
             benchmark::DoNotOptimize(bytes);
         },
         checkSmallTemplate, options));
+    // The same without the file, to show what the safe write (write, flush to disk, rename)
+    // adds to the objects' own work.
+    report.Add(benchkit::Compare(
+        "small template save in memory / encode", NAN,
+        [&] {
+            TTemplateWriter writer(f.paper, f.pages);
+            writer.PageSize = TPriPaint::PageSizeFor(f.paper, 96);
+            QByteArray image;
+            benchmark::DoNotOptimize(writer.Build(image).Ok);
+            benchmark::DoNotOptimize(image);
+        },
+        [&] {
+            QByteArray bytes;
+            TJpegCodec::EncodeAppend(f.photo, bytes);
+            TJpegCodec::EncodeAppend(f.thumbnail, bytes);
+            benchmark::DoNotOptimize(bytes);
+        },
+        {}, options));
 }
 
 // Medians of several repetitions: the machine is shared, so single runs wander.
