@@ -590,8 +590,13 @@ private:
     int mStripTop = 0;
 };
 
-// Nearest-pixel stretch of a sw x sh source into r of the picture, the target pixel (x, y)
-// taking source ((x - r.left) * sw div r.width, (y - r.top) * sh div r.height).
+// The source pixel under the centre of target pixel `t` (from the target's start) when `s`
+// source pixels cover `n` target pixels: ceil((2t + 1) x s / (2n)) - 1, a centre on the
+// line between two source pixels taking the first, as a painter's stretch does, so that
+// what is stretched here (a transparent picture's mask) lies on what is drawn.
+inline int nearestSource(qint64 t, qint64 s, qint64 n) { return static_cast<int>(((2 * t + 1) * s - 1) / (2 * n)); }
+
+// Nearest-pixel stretch of a sw x sh source into r of the picture.
 void stretchInto(TBigBitmap& target, const std::vector<QRect>& parts, const QRect& r, int sw, int sh,
                  bool alpha, const std::function<const QRgb*(int)>& sourceRow) {
     const int bits = target.PixelBits();
@@ -606,9 +611,9 @@ void stretchInto(TBigBitmap& target, const std::vector<QRect>& parts, const QRec
         under.resize(static_cast<size_t>(n));
         sx.resize(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
-            sx[static_cast<size_t>(i)] = static_cast<int>(qint64(s.left() + i - r.left()) * sw / r.width());
+            sx[static_cast<size_t>(i)] = nearestSource(s.left() + i - r.left(), sw, r.width());
         for (int y = s.top(); y <= s.bottom(); ++y) {
-            const QRgb* src = sourceRow(static_cast<int>(qint64(y - r.top()) * sh / r.height()));
+            const QRgb* src = sourceRow(nearestSource(y - r.top(), sh, r.height()));
             for (int i = 0; i < n; ++i)
                 line[static_cast<size_t>(i)] = src[sx[static_cast<size_t>(i)]];
             uchar* row = target.GetScanline(y);

@@ -256,6 +256,46 @@ TEST(BigBitmap, DrawsFromBandsWhatOneDrawOfTheWholePictureGives) {
     }
 }
 
+// A picture stretched onto a large bitmap's canvas takes the same source pixels as the
+// picture drawn onto any painter: a transparent picture's keyed-out part is worked out on
+// the canvas and must fall exactly on the pixels the drawing shows in the key colour.
+TEST(BigBitmap, CanvasStretchSamplesThePixelsDrawingShows) {
+    struct Case {
+        int w, h;
+        QRect dest;
+    };
+    const Case cases[] = {
+        {37, 23, QRect(0, 0, 20, 11)},  {37, 23, QRect(2, 1, 74, 46)}, {40, 30, QRect(0, 0, 20, 15)},
+        {40, 30, QRect(3, 2, 27, 31)},  {9, 7, QRect(0, 0, 64, 5)},    {300, 200, QRect(1, 1, 97, 61)},
+    };
+    std::mt19937 random(8);
+    for (const Case& c : cases) {
+        TBigBitmap src;
+        src.SetPixelFormat(bb24bit);
+        src.SetSize(c.w, c.h);
+        for (int y = 0; y < c.h; ++y) {
+            uchar* row = src.GetScanline(y);
+            for (qint64 i = 0; i < src.RowSize(); ++i)
+                row[i] = static_cast<uchar>(random());
+        }
+        const int cw = c.dest.right() + 2, ch = c.dest.bottom() + 2;
+        TBigBitmap stretched;
+        stretched.SetPixelFormat(bb24bit);
+        stretched.SetSize(cw, ch);
+        stretched.Canvas().StretchDraw(c.dest, src);
+        QImage drawn(cw, ch, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QPainter p(&drawn);
+        src.Draw(p, c.dest);
+        p.end();
+        int differing = 0;
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x)
+                differing += at(stretched, x, y) != drawn.pixel(x, y);
+        EXPECT_EQ(differing, 0) << c.w << " x " << c.h << " into " << c.dest.width() << " x " << c.dest.height();
+    }
+}
+
 // The canvas across bands must give what one picture gives: one scene is painted on a
 // one-band picture and, moved down to straddle a band boundary, on the widest picture of
 // each format, whose bands are only 128 rows high.
