@@ -253,8 +253,8 @@ public:
     void SetTextWidth(double ratio);
 
     // --- stacking order and groups (PriPaintArrange.cpp) ---
-    // Each unlocked selected object in turn, in selection order: to the top, one up, to
-    // the bottom, one down. One undoable step even when nothing could move.
+    // The unlocked selected objects to the top, one up, to the bottom, one down, keeping
+    // their order among themselves. One undoable step even when nothing could move.
     void BringToFront();
     void BringForward();
     void SendToBack();
