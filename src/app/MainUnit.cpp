@@ -387,7 +387,12 @@ void TPrintMainForm::SetupRulers() {
         return;
     switch (mCanvas->BltSizeCheck) {
     case bsNormal: mRulerSide->SetBltUnit(bu25mm); break;
-    case bsStretch: mRulerSide->SetBltUnit(bu100mm); break;
+    case bsStretch:
+        // The fit comes to any zoom; centimetres alone would leave a large page bare.
+        mRulerSide->SetBltUnit(TPriRuler::UnitForZoom(mCanvas->PageSize().x() > 0
+                                                          ? double(mCanvas->width()) / mCanvas->PageSize().x()
+                                                          : 1.0));
+        break;
     case bs200: mRulerSide->SetBltUnit(bu20mm); break;
     case bs300: mRulerSide->SetBltUnit(bu10mm); break;
     case bs400: break;
@@ -403,8 +408,10 @@ void TPrintMainForm::SetupRulers() {
     mRulerSide->SetBltSameSize(page.x());
     mRulerSide->SetBackSize(mCanvas->width());
     mRulerSide->SetBltStart(canvasAt.x() - sideAt.x());
-    const int sideWidth = sw < mCanvas->width() + mRulerLong->width() + 20 ? mCanvas->width() + sideAt.x()
-                                                                          : sw - sideAt.x() - scrollBar - 5;
+    // However the box is filled, each ruler reaches as far as the border beyond the page.
+    const int sideWidth = std::max(sw < mCanvas->width() + mRulerLong->width() + 20 ? mCanvas->width() + sideAt.x()
+                                                                                   : sw - sideAt.x() - scrollBar - 5,
+                                   canvasAt.x() + mCanvas->width() + 10 - sideAt.x());
     mRulerSide->resize(std::max(sideWidth, 1), kRulerThickness);
 
     mScrollBoxMain->SetClientTop(mRulerLong, mRulerSide->height());
@@ -413,8 +420,10 @@ void TPrintMainForm::SetupRulers() {
     mRulerLong->SetBltSameSize(page.y());
     mRulerLong->SetBackSize(mCanvas->height());
     mRulerLong->SetBltStart(canvasAt.y() - longAt.y());
-    const int longHeight = sh < mCanvas->height() + mRulerSide->height() + 20 ? mCanvas->height() + longAt.y()
-                                                                             : sh - longAt.y() - scrollBar - 5;
+    const int longHeight =
+        std::max(sh < mCanvas->height() + mRulerSide->height() + 20 ? mCanvas->height() + longAt.y()
+                                                                   : sh - longAt.y() - scrollBar - 5,
+                 canvasAt.y() + mCanvas->height() + 10 - longAt.y());
     mRulerLong->resize(kRulerThickness, std::max(longHeight, 1));
 }
 
