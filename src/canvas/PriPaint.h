@@ -240,7 +240,8 @@ public:
     void SelectAll();
     // Moves the selection to the object before or after the first selected one in page
     // order, wrapping around and passing over deleted objects; with nothing selected the
-    // first object is chosen.
+    // first object is chosen. In input mode the in-place editor moves instead, to the
+    // previous or next label or field that is neither locked nor deleted, wrapping around.
     void FocusPrevious();
     void FocusNext();
 
@@ -379,6 +380,11 @@ private:
     // TDocumentView
     void DocumentChanged() override { Redraw(true, true); }
     void ObjectFreed(TPriBase* object) override;
+
+    // The in-place editor's move to the next (+1) or previous (-1) object that takes input.
+    void MoveEditorFocus(int step);
+    // Every field of the current page, grouped ones too, shows what `mode` shows.
+    void PassModeToFields(TBltMode mode);
 
     // The mouse state machine: one routine per state and event.
     void MouseDown(Qt::MouseButton button, bool shift, bool dbl, QPoint at, QPoint global);
