@@ -117,6 +117,14 @@ void TPrintMainForm::BuildWindow() {
     mRulerLong->setVisible(mRulerCheck);
     connect(mScrollBoxMain, &TPriScrollbox::OnHorzScroll, this, &TPrintMainForm::ScrollBox_MainHorzScroll);
     connect(mScrollBoxMain, &TPriScrollbox::OnVertScroll, this, &TPrintMainForm::ScrollBox_MainVertScroll);
+    // A click beside the page lets the selection go.
+    connect(mScrollBoxMain, &TPriScrollbox::OnClick, this, [this] {
+        if (!mCanvas)
+            return;
+        mCanvas->ClearSelection();
+        mCanvas->SelectCheck = mnNone;
+        mCanvas->Redraw(true, true);
+    });
     BuildToolActions();
 
     BuildFileMenu();
@@ -174,6 +182,29 @@ void TPrintMainForm::BuildViewMenu() {
     connect(mMenuGrid, &QAction::triggered, this, &TPrintMainForm::MenuItem_GlidClick);
     connect(mMenuMargin, &QAction::triggered, this, &TPrintMainForm::MenuItem_MarginClick);
     connect(mMenuRuler, &QAction::triggered, this, &TPrintMainForm::MenuItem_roolerClick);
+    // Hidden, but they work whenever they are shown. The check is the state before the click.
+    connect(mMenuLayout, &QAction::triggered, this, [this] {
+        if (!mCanvas)
+            return;
+        const bool toInput = mCanvas->BltMode() == bmLayout;
+        SetRulerCheck(toInput ? false : !mRulerCheck);
+        SetCanvasViewRect();
+        RelayoutCanvas();
+        mCanvas->SetBltMode(toInput ? bmBrowse : bmLayout);
+        mMenuLayout->setChecked(!toInput);
+        mActionPrint->setEnabled(!toInput);
+        if (auto* gap = findChild<QWidget*>(QStringLiteral("ToolButton3")))
+            gap->setEnabled(!toInput);
+        mCanvas->Redraw(true, true);
+    });
+    connect(mMenuToolBar, &QAction::triggered, this, [this] {
+        mSideBarCheck = !mSideBarCheck;
+        mSideBar->setVisible(mSideBarCheck);
+        mSideBar->setEnabled(mSideBarCheck);
+        mMenuToolBar->setChecked(mSideBarCheck);
+        QApplication::processEvents(); // the box takes the room the side bar leaves
+        RelayoutCanvas();
+    });
 }
 
 void TPrintMainForm::AssignWizardImages() {

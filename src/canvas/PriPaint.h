@@ -284,7 +284,8 @@ public:
 
     // --- right-click menus and the object commands (PriPaintMenus.cpp) ---
     // The menu to show for a right press on `object`: its kind's menu, the unlock menu
-    // for a locked object, nothing for the empty area. Owned by the canvas.
+    // for a locked object, for the empty area (null) paste and select all. Owned by the
+    // canvas.
     QMenu* ContextMenuFor(TPriBase* object);
     // Locks or unlocks every selected object whose lock differs, as one undoable step.
     void SetLock(bool value);
@@ -415,6 +416,7 @@ private:
     void RunMenuCommand(int command);
     std::map<int, QMenu*> mKindMenus;
     QMenu* mUnlockMenu = nullptr;
+    QMenu* mEmptyMenu = nullptr;
     // Shared helpers of the gestures.
     bool InsideControl(QPoint at) const;
     TRect ViewRectToLayout(const TRect& r) const;

@@ -634,7 +634,9 @@ TEST(ObjectCommands, MenusFollowTheKindAndTheirCommandsAct) {
         QStringLiteral("フォント編集"), QStringLiteral("フィールドに変換する"), QStringLiteral("-"),
         QStringLiteral("印刷する"), QStringLiteral("-"), QStringLiteral("配置")};
     EXPECT_EQ(captions(menu), expected);
-    EXPECT_EQ(d.canvas->ContextMenuFor(nullptr), nullptr) << "the empty area offers nothing";
+    ASSERT_NE(d.canvas->ContextMenuFor(nullptr), nullptr) << "the empty area has its own menu";
+    EXPECT_EQ(captions(d.canvas->ContextMenuFor(nullptr)),
+              (QStringList{QStringLiteral("貼り付け"), QStringLiteral("-"), QStringLiteral("全て選択")}));
 
     // The print flag: the current object's opposite for every unlocked selected object.
     shape->PrintCheck = false;
