@@ -155,6 +155,9 @@ public:
     // Writes the whole document with the printer margins cropping the thumbnails'
     // backgrounds; a failure leaves any existing file untouched.
     bool SaveTemplate(const QString& path, int contentKind = 0);
+    // Both show the two-bar progress window "テンプレート" once the work has taken this long
+    // (400 ms unless changed).
+    static void SetTemplateProgressDelay(int milliseconds);
 
     // --- view ---
     // The page recorded once at layout pixels and stretched into the display bitmap,
