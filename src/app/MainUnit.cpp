@@ -118,6 +118,14 @@ void TPrintMainForm::BuildWindow() {
     mRulerLong->setVisible(mRulerCheck);
     connect(mScrollBoxMain, &TPriScrollbox::OnHorzScroll, this, &TPrintMainForm::ScrollBox_MainHorzScroll);
     connect(mScrollBoxMain, &TPriScrollbox::OnVertScroll, this, &TPrintMainForm::ScrollBox_MainVertScroll);
+    // A click beside the page lets the selection go.
+    connect(mScrollBoxMain, &TPriScrollbox::OnClick, this, [this] {
+        if (!mCanvas)
+            return;
+        mCanvas->ClearSelection();
+        mCanvas->SelectCheck = mnNone;
+        mCanvas->Redraw(true, true);
+    });
     BuildToolActions();
 
     BuildFileMenu();
@@ -175,6 +183,29 @@ void TPrintMainForm::BuildViewMenu() {
     connect(mMenuGrid, &QAction::triggered, this, &TPrintMainForm::MenuItem_GlidClick);
     connect(mMenuMargin, &QAction::triggered, this, &TPrintMainForm::MenuItem_MarginClick);
     connect(mMenuRuler, &QAction::triggered, this, &TPrintMainForm::MenuItem_roolerClick);
+    // Hidden, but they work whenever they are shown. The check is the state before the click.
+    connect(mMenuLayout, &QAction::triggered, this, [this] {
+        if (!mCanvas)
+            return;
+        const bool toInput = mCanvas->BltMode() == bmLayout;
+        SetRulerCheck(toInput ? false : !mRulerCheck);
+        SetCanvasViewRect();
+        RelayoutCanvas();
+        mCanvas->SetBltMode(toInput ? bmBrowse : bmLayout);
+        mMenuLayout->setChecked(!toInput);
+        mActionPrint->setEnabled(!toInput);
+        if (auto* gap = findChild<QWidget*>(QStringLiteral("ToolButton3")))
+            gap->setEnabled(!toInput);
+        mCanvas->Redraw(true, true);
+    });
+    connect(mMenuToolBar, &QAction::triggered, this, [this] {
+        mSideBarCheck = !mSideBarCheck;
+        mSideBar->setVisible(mSideBarCheck);
+        mSideBar->setEnabled(mSideBarCheck);
+        mMenuToolBar->setChecked(mSideBarCheck);
+        QApplication::processEvents(); // the box takes the room the side bar leaves
+        RelayoutCanvas();
+    });
 }
 
 void TPrintMainForm::AssignWizardImages() {
@@ -389,7 +420,12 @@ void TPrintMainForm::SetupRulers() {
         return;
     switch (mCanvas->BltSizeCheck) {
     case bsNormal: mRulerSide->SetBltUnit(bu25mm); break;
-    case bsStretch: mRulerSide->SetBltUnit(bu100mm); break;
+    case bsStretch:
+        // The fit comes to any zoom; centimetres alone would leave a large page bare.
+        mRulerSide->SetBltUnit(TPriRuler::UnitForZoom(mCanvas->PageSize().x() > 0
+                                                          ? double(mCanvas->width()) / mCanvas->PageSize().x()
+                                                          : 1.0));
+        break;
     case bs200: mRulerSide->SetBltUnit(bu20mm); break;
     case bs300: mRulerSide->SetBltUnit(bu10mm); break;
     case bs400: break;
@@ -405,8 +441,10 @@ void TPrintMainForm::SetupRulers() {
     mRulerSide->SetBltSameSize(page.x());
     mRulerSide->SetBackSize(mCanvas->width());
     mRulerSide->SetBltStart(canvasAt.x() - sideAt.x());
-    const int sideWidth = sw < mCanvas->width() + mRulerLong->width() + 20 ? mCanvas->width() + sideAt.x()
-                                                                          : sw - sideAt.x() - scrollBar - 5;
+    // However the box is filled, each ruler reaches as far as the border beyond the page.
+    const int sideWidth = std::max(sw < mCanvas->width() + mRulerLong->width() + 20 ? mCanvas->width() + sideAt.x()
+                                                                                   : sw - sideAt.x() - scrollBar - 5,
+                                   canvasAt.x() + mCanvas->width() + 10 - sideAt.x());
     mRulerSide->resize(std::max(sideWidth, 1), kRulerThickness);
 
     mScrollBoxMain->SetClientTop(mRulerLong, mRulerSide->height());
@@ -415,8 +453,10 @@ void TPrintMainForm::SetupRulers() {
     mRulerLong->SetBltSameSize(page.y());
     mRulerLong->SetBackSize(mCanvas->height());
     mRulerLong->SetBltStart(canvasAt.y() - longAt.y());
-    const int longHeight = sh < mCanvas->height() + mRulerSide->height() + 20 ? mCanvas->height() + longAt.y()
-                                                                             : sh - longAt.y() - scrollBar - 5;
+    const int longHeight =
+        std::max(sh < mCanvas->height() + mRulerSide->height() + 20 ? mCanvas->height() + longAt.y()
+                                                                   : sh - longAt.y() - scrollBar - 5,
+                 canvasAt.y() + mCanvas->height() + 10 - longAt.y());
     mRulerLong->resize(kRulerThickness, std::max(longHeight, 1));
 }
 
