@@ -3,6 +3,7 @@
 #include "store/MessageNumbers.h"
 
 #include "app/StartCommand.h"
+#include "app/TemplateCard.h"
 #include "canvas/CanvasSettings.h"
 #include "canvas/PriPaint.h"
 #include "canvas/PriRuler.h"
@@ -20,7 +21,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,8 +31,8 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -61,6 +61,9 @@ TPrintMainForm::TPrintMainForm(QWidget* parent)
 TPrintMainForm::~TPrintMainForm() {
     // The canvas and the pictures go with the window's children and members.
     mBusy = true;
+    if (mScanTimer)
+        mScanTimer->stop();
+    mCatalogue.clear();
     if (mCanvas && !mDocumentsFolder.isEmpty())
         WriteSettings(mCanvas);
     // The units go before the children; the canvas must not keep pointing at them.
@@ -73,29 +76,14 @@ TPrintMainForm::~TPrintMainForm() {
 QString TPrintMainForm::ProgramFolder() { return ::ProgramFolder(); }
 
 void TPrintMainForm::BuildWindow() {
+    // The wizard places the side bar and its screens itself (ArrangeWindow).
     auto* central = new QWidget(this);
-    auto* row = new QHBoxLayout(central);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-
-    mSideBar = new QWidget(central);
-    mSideBar->setObjectName(QStringLiteral("ScrollBox_ToolBar"));
-    auto* side = new QVBoxLayout(mSideBar);
-    side->setContentsMargins(0, 0, 0, 0);
-    side->setSpacing(0);
-    mImageBack1 = new QLabel(mSideBar);
-    mImageBack1->setObjectName(QStringLiteral("Image_Back1"));
-    mImageBack2 = new QLabel(mSideBar);
-    mImageBack2->setObjectName(QStringLiteral("image_Back2"));
-    mImageBack2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    side->addWidget(mImageBack1);
-    side->addWidget(mImageBack2, 1);
-    row->addWidget(mSideBar);
+    mCentral = central;
+    central->resize(width(), height());
 
     mScrollBoxMain = new TPriScrollbox(central);
     mScrollBoxMain->setObjectName(QStringLiteral("ScrollBox_Main"));
     mScrollBoxMain->installEventFilter(this);
-    row->addWidget(mScrollBoxMain, 1);
     setCentralWidget(central);
 
     // The edge labels keep a 10-pixel scrollable border right of and below the page.
@@ -137,6 +125,7 @@ void TPrintMainForm::BuildWindow() {
         addToolBar(Qt::TopToolBarArea, bar);
     }
     UpdateEditActions();
+    BuildWizard(central);
 }
 
 void TPrintMainForm::BuildViewMenu() {
@@ -174,22 +163,11 @@ void TPrintMainForm::BuildViewMenu() {
     connect(mMenuGrid, &QAction::triggered, this, &TPrintMainForm::MenuItem_GlidClick);
     connect(mMenuMargin, &QAction::triggered, this, &TPrintMainForm::MenuItem_MarginClick);
     connect(mMenuRuler, &QAction::triggered, this, &TPrintMainForm::MenuItem_roolerClick);
-}
-
-void TPrintMainForm::AssignWizardImages() {
-    const QImage top = mImages.Image(0);
-    if (!top.isNull()) {
-        mImageBack1->setPixmap(QPixmap::fromImage(top));
-        mImageBack1->setFixedSize(top.size());
-        mSideBar->setFixedWidth(top.width());
-    }
-    const QImage tile = mImages.Image(1);
-    if (!tile.isNull()) {
-        QPalette pal = mImageBack2->palette();
-        pal.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(tile)));
-        mImageBack2->setAutoFillBackground(true);
-        mImageBack2->setPalette(pal);
-    }
+    connect(mMenuToolBar, &QAction::triggered, this, [this] {
+        mSideBarCheck = !mSideBarCheck;
+        ArrangeWindow();
+        RelayoutCanvas();
+    });
 }
 
 void TPrintMainForm::CreateUnits(bool loadFieldFolder) {
@@ -221,6 +199,7 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
     if (mDocumentsFolder.isEmpty())
         mDocumentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     mTemplateName = QStringLiteral("a.tda");
+    WizardPressed() = false;
     mBusy = true;
     mSideBarCheck = true;
     mCanvas = nullptr;
@@ -267,10 +246,15 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
         return false;
     }
 
-    mRunMode = rmChoice;
+    // A start that opened or made a template shows it to be edited (a file opened from
+    // the file manager is meant to be seen); a plain start offers the catalogue.
+    const bool documentGiven = mRunMode != rmInteractive || QFileInfo(mTemplateName).isFile();
+    ShowScreen(documentGiven ? rmEditScreen : rmChoice);
     AssignWizardImages();
     mSideBarCheck = true;
     mBusy = false;
+    ArrangeWindow();
+    BuildCatalogue();
     if (mCanvas) {
         mCanvas->SetViewRect(0, 0, mCanvas->width(), mCanvas->height());
         mCanvas->SetBltMode(bmLayout);
@@ -309,6 +293,7 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
         mCanvas->deleteLater();
     }
     mCanvas = canvas;
+    ++mDocumentCount;
     if (!mFieldUnit || !mRecordUnit)
         CreateUnits(false);
     canvas->FieldUnit = mFieldUnit.get();
@@ -665,7 +650,11 @@ void TPrintMainForm::HandOver(const QString& path) {
 
 void TPrintMainForm::OpenAfterAsking(const QString& path) {
     AskToSave();
-    OpenTemplate(path);
+    if (OpenTemplate(path) && mRunMode == rmChoice) {
+        ShowScreen(rmEditScreen);
+        ArrangeWindow();
+        RelayoutCanvas();
+    }
 }
 
 void TPrintMainForm::dragEnterEvent(QDragEnterEvent* event) {
