@@ -332,7 +332,7 @@ void TPrintMainForm::BuildCatalogue() {
 bool TPrintMainForm::ScanTemplateFolder(const QString& folder, const QString& thumbnailFolder) {
     mScanTimer->stop();
     mScan = std::make_unique<TTemplateScan>();
-    if (!mScan->Start(folder, thumbnailFolder)) {
+    if (!mScan->Start(folder, thumbnailFolder, devicePixelRatioF())) {
         ui::ShowMessage(this, Message(msg::kTemplateFolderMissing));
         return false;
     }

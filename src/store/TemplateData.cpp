@@ -129,12 +129,17 @@ bool naturalLess(const QString& a, const QString& b) {
 
 } // namespace
 
-QImage TTemplateData::DecodeThumbnail(const QByteArray& jpeg) {
-    const QSize box(catalogue::kThumbnailWidth, catalogue::kThumbnailHeight);
+QImage TTemplateData::DecodeThumbnail(const QByteArray& jpeg, qreal density) {
+    density = std::clamp(density, 1.0, 4.0);
+    const QSize box(qRound(catalogue::kThumbnailWidth * density), qRound(catalogue::kThumbnailHeight * density));
     QImage img = TJpegCodec::DecodeForBox(jpeg.constData(), jpeg.size(), box);
-    if (img.isNull() || (img.width() <= box.width() && img.height() <= box.height()))
-        return img;
-    return img.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!img.isNull() && (img.width() > box.width() || img.height() > box.height()))
+        img = img.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // A picture smaller than the box at this density is shown at its own size.
+    if (!img.isNull())
+        img.setDevicePixelRatio(std::max(1.0, std::min(density, std::max(double(img.width()) / catalogue::kThumbnailWidth,
+                                                                          double(img.height()) / catalogue::kThumbnailHeight))));
+    return img;
 }
 
 bool TTemplateData::ReadFirstThumbnail(const QString& path, QByteArray& jpeg) {
@@ -164,7 +169,7 @@ bool TTemplateData::ReadFirstThumbnail(const QString& path, QByteArray& jpeg) {
     return readExactly(file, length, jpeg);
 }
 
-bool TTemplateData::ReadTemplateCard(const QString& path, const QString& thumbnailFolder) {
+bool TTemplateData::ReadTemplateCard(const QString& path, const QString& thumbnailFolder, qreal density) {
     Path = path;
     const QFileInfo info(path);
     Name = info.completeBaseName();
@@ -186,7 +191,7 @@ bool TTemplateData::ReadTemplateCard(const QString& path, const QString& thumbna
         QByteArray bytes;
         QFile f(cache);
         if (f.open(QIODevice::ReadOnly) && readExactly(f, f.size(), bytes))
-            cached = DecodeThumbnail(bytes);
+            cached = DecodeThumbnail(bytes, density);
         // A picture at least as new as the template is the template's picture.
         if (!cached.isNull() && cacheInfo.lastModified() >= info.lastModified()) {
             ThumbnailImage = cached;
@@ -210,7 +215,7 @@ bool TTemplateData::ReadTemplateCard(const QString& path, const QString& thumbna
         Source = cached.isNull() ? TSource::None : TSource::Cache;
         return true;
     }
-    ThumbnailImage = DecodeThumbnail(jpeg);
+    ThumbnailImage = DecodeThumbnail(jpeg, density);
     if (ThumbnailImage.isNull())
         return false; // the picture itself is damaged
     Source = TSource::Template;
@@ -220,8 +225,9 @@ bool TTemplateData::ReadTemplateCard(const QString& path, const QString& thumbna
     return true;
 }
 
-bool TTemplateScan::Start(const QString& folder, const QString& thumbnailFolder) {
+bool TTemplateScan::Start(const QString& folder, const QString& thumbnailFolder, qreal density) {
     mFolder = folder;
+    mDensity = density;
     mThumbnails = thumbnailFolder;
     mFiles.clear();
     mNext = 0;
@@ -245,7 +251,7 @@ std::unique_ptr<TTemplateData> TTemplateScan::Next() {
         return nullptr;
     const QString path = QDir(mFolder).filePath(mFiles[mNext++]);
     auto card = std::make_unique<TTemplateData>();
-    if (!card->ReadTemplateCard(path, mThumbnails))
+    if (!card->ReadTemplateCard(path, mThumbnails, mDensity))
         return nullptr;
     return card;
 }

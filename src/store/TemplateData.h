@@ -43,8 +43,8 @@ class TTemplateData {
 public:
     QString Name; // file name without its extension
     QString Path; // full path of the template
-    // The thumbnail, already fitted into kThumbnailWidth x kThumbnailHeight (never
-    // enlarged); null when the template has none.
+    // The thumbnail, already fitted into kThumbnailWidth x kThumbnailHeight logical
+    // pixels (never enlarged) at the screen's density; null when the template has none.
     QImage ThumbnailImage;
     int Index = -1; // position in the catalogue
 
@@ -60,16 +60,18 @@ public:
     // the first page's thumbnail is read from the template, written to the cache and
     // used. A template of an old single-page version without a usable cache is not listed;
     // a newer one whose first page carries no thumbnail is listed with an empty picture.
-    bool ReadTemplateCard(const QString& path, const QString& thumbnailFolder);
+    // `density` is the screen's device pixel ratio: the picture keeps that many pixels per
+    // logical pixel, so it is sharp on a scaled screen.
+    bool ReadTemplateCard(const QString& path, const QString& thumbnailFolder, qreal density = 1);
 
     // The thumbnail JPEG of a template's first page, as the file stores it; empty when
     // the page has none. False for a file that is not a readable template of version 11
     // or later. Reads only the bytes it needs; every length is checked against the file.
     static bool ReadFirstThumbnail(const QString& path, QByteArray& jpeg);
 
-    // Decodes a thumbnail JPEG and fits it into the card's picture size; null when the
-    // data is not a picture.
-    static QImage DecodeThumbnail(const QByteArray& jpeg);
+    // Decodes a thumbnail JPEG and fits it into the card's picture size at `density`;
+    // null when the data is not a picture.
+    static QImage DecodeThumbnail(const QByteArray& jpeg, qreal density = 1);
 };
 
 // Reads one folder's templates a file at a time, so the window can show each card as it
@@ -77,7 +79,7 @@ public:
 class TTemplateScan {
 public:
     // Lists the folder's template files, by name. False when the folder does not exist.
-    bool Start(const QString& folder, const QString& thumbnailFolder);
+    bool Start(const QString& folder, const QString& thumbnailFolder, qreal density = 1);
     int Total() const { return static_cast<int>(mFiles.size()); }
     int Position() const { return mNext; }
     bool AtEnd() const { return mNext >= Total(); }
@@ -87,6 +89,7 @@ public:
 private:
     QString mFolder;
     QString mThumbnails;
+    qreal mDensity = 1;
     QStringList mFiles;
     int mNext = 0;
 };

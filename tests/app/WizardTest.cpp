@@ -64,7 +64,7 @@ bool writeWizardTemplate(const QString& path, const QString& title) {
     group->MmHeight = 90;
     group->AddMember(field(0, names[0], title, 660));
     page->Append(std::move(group));
-    page->Append(field(6, QStringLiteral("対象外"), QStringLiteral("そのまま"), 760 - 100));
+    page->Append(field(6, QStringLiteral("対象外"), QStringLiteral("そのまま"), 700));
     auto label = std::make_unique<TPriLabel>();
     label->MmLeft = 40;
     label->MmTop = 10;

@@ -223,6 +223,11 @@ TEST(Catalogue, ThumbnailsOfTheWriterFitTheCard) {
         TTemplateData card;
         ASSERT_TRUE(card.ReadTemplateCard(path, f.thumbs));
         EXPECT_EQ(card.ThumbnailImage.size(), c.shown) << c.w << "x" << c.h;
+        // On a screen at 200 % the same logical size, with up to twice the pixels.
+        TTemplateData sharp;
+        ASSERT_TRUE(sharp.ReadTemplateCard(path, f.thumbs, 2));
+        EXPECT_EQ(sharp.ThumbnailImage.deviceIndependentSize().toSize(), c.shown) << c.w << "x" << c.h;
+        EXPECT_GE(sharp.ThumbnailImage.width(), c.shown.width());
         QByteArray stored;
         ASSERT_TRUE(TTemplateData::ReadFirstThumbnail(path, stored));
         EXPECT_EQ(stored, writer.LastThumbnail());
