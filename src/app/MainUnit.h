@@ -202,6 +202,7 @@ private:
     void PlaceWizardControls();
     void ReadCatalogueBatch();
     void AddCatalogueCard(std::unique_ptr<TTemplateCard> card);
+    void PlaceVisibleCards();
     void SizeCatalogueBackgrounds();
     void ConnectCardButton(TImage_Ex* button, bool edit);
     // Side and category buttons: press, release, pointer in and out.

@@ -36,8 +36,9 @@ constexpr int kChoiceWidth = 672;
 constexpr int kChoiceSelectTop = 80;
 constexpr int kChoiceSelectLeft = 12;
 constexpr int kChoiceSelectWidth = 648;
-// Reading the catalogue yields to the window after this long, so pointer and keys never wait.
-constexpr int kScanSliceMs = 12;
+// Reading the catalogue yields to the window after this long, so pointer and keys never
+// wait long enough to be felt.
+constexpr int kScanSliceMs = 20;
 
 const int kCategoryTags[3] = {catalogue::kUser, catalogue::kDisc, catalogue::kCover};
 
@@ -103,8 +104,10 @@ void TPrintMainForm::BuildWizard(QWidget* central) {
         if (type == QEvent::Resize) {
             if (watched == mCentral && !mBusy)
                 ArrangeWindow();
-            else if (watched == mScrollBoxChoice->viewport())
+            else if (watched == mScrollBoxChoice->viewport()) {
                 SizeCatalogueBackgrounds();
+                PlaceVisibleCards();
+            }
             return;
         }
         for (QLineEdit* e : mInputEdits)
@@ -162,10 +165,16 @@ void TPrintMainForm::BuildWizard(QWidget* central) {
     mScrollBoxChoice->setWidget(mChoiceClient);
     mScrollBoxChoice->viewport()->installEventFilter(watcher);
     mScrollBoxChoice->verticalScrollBar()->setSingleStep(30);
+    connect(mScrollBoxChoice->verticalScrollBar(), &QScrollBar::valueChanged, this, &TPrintMainForm::PlaceVisibleCards);
     mImageChoiceBg = image(mChoiceClient, "Image_ChoiceBg", 1);
     mImageChoiceBg->BltLoop = true;
     mImageChoiceSelectBg = image(mChoiceClient, "Image_ChoiceSelectBg", 13);
     mImageChoiceSelectBg->BltLoop = true;
+    // The catalogue's backgrounds grow with every card read; a tiling anchored at the top
+    // left only needs its new part painted.
+    for (QWidget* w : {static_cast<QWidget*>(mImageChoiceBg), static_cast<QWidget*>(mImageChoiceSelectBg),
+                       mChoiceClient})
+        w->setAttribute(Qt::WA_StaticContents);
     const char* categoryNames[3] = {"Image_ChoiceUser", "Image_ChoiceDisc", "Image_ChoiceCover"};
     const QString categoryTips[3] = {QStringLiteral("保存したテンプレート"), QStringLiteral("CD・DVD のレーベル"),
                                      QStringLiteral("ケースのジャケット")};
@@ -353,9 +362,11 @@ void TPrintMainForm::ReadCatalogueBatch() {
     QElapsedTimer slice;
     slice.start();
     while (mScan && !mScan->AtEnd()) {
+        const bool firstCard = mCatalogue.empty();
         if (std::unique_ptr<TTemplateData> data = mScan->Next())
             AddCatalogueCard(std::make_unique<TTemplateCard>(std::move(data)));
-        if (slice.elapsed() >= kScanSliceMs)
+        // The first card goes on screen as soon as it is read.
+        if (slice.elapsed() >= kScanSliceMs || (firstCard && !mCatalogue.empty()))
             break;
     }
     SizeCatalogueBackgrounds();
@@ -369,13 +380,25 @@ void TPrintMainForm::ReadCatalogueBatch() {
 }
 
 void TPrintMainForm::AddCatalogueCard(std::unique_ptr<TTemplateCard> card) {
-    const int i = int(mCatalogue.size());
-    const QPoint at = TTemplateCard::CardPosition(i);
-    card->Data().Index = i;
-    card->PlaceCard(mChoiceClient, at.y(), at.x(), mImages);
-    ConnectCardButton(card->EditButton, true);
-    ConnectCardButton(card->PrintButton, false);
+    card->Data().Index = int(mCatalogue.size());
     mCatalogue.push_back(std::move(card));
+    PlaceVisibleCards();
+}
+
+void TPrintMainForm::PlaceVisibleCards() {
+    // Controls for the cards in view and a screen's height around it: a folder of
+    // hundreds of templates costs the window only what it shows.
+    const int view = std::max(mScrollBoxChoice->height(), mScrollBoxChoice->viewport()->height());
+    const int top = mScrollBoxChoice->verticalScrollBar()->value();
+    const QRect near(0, top - view, kChoiceWidth, 3 * view);
+    for (const auto& card : mCatalogue) {
+        if (card->Placed() || !card->Area().intersects(near))
+            continue;
+        const QPoint at = card->Area().topLeft();
+        card->PlaceCard(mChoiceClient, at.y(), at.x(), mImages);
+        ConnectCardButton(card->EditButton, true);
+        ConnectCardButton(card->PrintButton, false);
+    }
 }
 
 void TPrintMainForm::ConnectCardButton(TImage_Ex* button, bool edit) {

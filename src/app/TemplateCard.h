@@ -2,6 +2,8 @@
 
 #include "store/TemplateData.h"
 
+#include <QRect>
+
 #include <memory>
 
 class QLabel;
@@ -32,6 +34,14 @@ public:
     // Makes and places the controls: background at (left, top), the thumbnail, the name
     // and the edit and print buttons below it, both carrying the template's path.
     void PlaceCard(QWidget* parent, int top, int left, const TImagePack& images);
+
+    // The controls are made when the card first comes near the visible part of the
+    // catalogue; until then the card is its data alone.
+    bool Placed() const { return CardBack != nullptr; }
+    QRect Area() const {
+        const QPoint at = CardPosition(mData->Index);
+        return {at, QSize(304, 262)};
+    }
 
     TTemplateData& Data() { return *mData; }
     const TTemplateData& Data() const { return *mData; }

@@ -2,7 +2,6 @@
 
 #include "imaging/JpegCodec.h"
 #include "io/PriStream.h"
-#include "io/SafeWrite.h"
 #include "store/PriPaper.h"
 #include "store/TemplateFormat.h"
 
@@ -12,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace catalogue {
 
@@ -84,11 +84,25 @@ bool readInt(QFile& file, qint64 bytes, qint64& value) {
     return true;
 }
 
+// The cache is written whole under another name and renamed into place, but not synced:
+// a picture lost to a crash is only taken from its template again, and a first scan of a
+// large folder must not wait for the disk once per file.
+void writeCache(const QString& path, const QByteArray& jpeg) {
+    const QString part = path + QStringLiteral(".part");
+    QFile f(part);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const bool written = f.write(jpeg) == jpeg.size();
+    f.close();
+    if (!written || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
+        QFile::remove(part);
+}
+
 // A template file to read: a regular file (a pipe would block the window), opened.
-bool openTemplate(const QString& path, QFile& file) {
-    if (!QFileInfo(path).isFile())
+bool openTemplate(const QFileInfo& info, QFile& file) {
+    if (!info.isFile())
         return false;
-    file.setFileName(path);
+    file.setFileName(info.filePath());
     return file.open(QIODevice::ReadOnly);
 }
 
@@ -145,7 +159,7 @@ QImage TTemplateData::DecodeThumbnail(const QByteArray& jpeg, qreal density) {
 bool TTemplateData::ReadFirstThumbnail(const QString& path, QByteArray& jpeg) {
     jpeg.clear();
     QFile file;
-    if (!openTemplate(path, file))
+    if (!openTemplate(QFileInfo(path), file))
         return false;
     const int version = readHeader(file);
     if (version <= tda::kLastSinglePageVersion)
@@ -177,7 +191,7 @@ bool TTemplateData::ReadTemplateCard(const QString& path, const QString& thumbna
     Source = TSource::None;
 
     QFile file;
-    if (!openTemplate(path, file))
+    if (!openTemplate(info, file))
         return false;
     const int version = readHeader(file);
     file.close();
@@ -221,7 +235,7 @@ bool TTemplateData::ReadTemplateCard(const QString& path, const QString& thumbna
     Source = TSource::Template;
     // The cache only spares work: a folder that cannot be written still gets its card.
     if (QDir().mkpath(thumbnailFolder))
-        io::WriteFileAtomically(cache, jpeg);
+        writeCache(cache, jpeg);
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -291,6 +292,18 @@ TEST(Wizard, CardsFillInWhileTheWindowRuns) {
     EXPECT_FALSE(w.window->CatalogueFilling());
     EXPECT_GT(growths, 1) << "cards came in more than one piece";
     EXPECT_EQ(w.window->Catalogue().size(), 40u) << "the damaged file has no card and stops nothing";
+    // Controls are made for the cards near the view, the others when scrolled to.
+    const auto& cards = w.window->Catalogue();
+    EXPECT_TRUE(cards.front()->Placed());
+    EXPECT_FALSE(cards.back()->Placed());
+    auto* box = w.find<QScrollArea>("ScrollBox_Choice");
+    w.window->show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(box->verticalScrollBar()->maximum(), 0);
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    EXPECT_TRUE(cards.back()->Placed());
+    EXPECT_EQ(cards.back()->CardBack->pos(), TTemplateCard::CardPosition(39));
+    EXPECT_GE(box->widget()->height(), TTemplateCard::CatalogueHeight(40));
     // Another category while reading: the old reading stops, its cards go.
     click(w.find("Image_ChoiceCover"));
     click(w.find("Image_ChoiceDisc"));
