@@ -310,6 +310,8 @@ private:
     TImage_Ex* mImageChoiceBg = nullptr;
     TImage_Ex* mImageChoiceSelectBg = nullptr;
     TImage_Ex* mCategoryButtons[3] = {};
+    QLabel* mCatalogueHint = nullptr; // says why the catalogue is empty
+    void ShowCatalogueHint();
     QWidget* mScrollBoxInput = nullptr;
     TImage_Ex* mImageInputBg = nullptr;
     TImage_Ex* mInputCaptions[6] = {};

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -175,6 +176,12 @@ void TPrintMainForm::BuildWizard(QWidget* central) {
     for (QWidget* w : {static_cast<QWidget*>(mImageChoiceBg), static_cast<QWidget*>(mImageChoiceSelectBg),
                        mChoiceClient})
         w->setAttribute(Qt::WA_StaticContents);
+    mCatalogueHint = new QLabel(mChoiceClient);
+    mCatalogueHint->setObjectName(QStringLiteral("Label_CatalogueHint"));
+    mCatalogueHint->setWordWrap(true);
+    mCatalogueHint->setGeometry(36, 104, kChoiceSelectWidth - 48, 80);
+    mCatalogueHint->setStyleSheet(QStringLiteral("color: #4a5563; font-size: 14px;"));
+    mCatalogueHint->hide();
     const char* categoryNames[3] = {"Image_ChoiceUser", "Image_ChoiceDisc", "Image_ChoiceCover"};
     const QString categoryTips[3] = {QStringLiteral("保存したテンプレート"), QStringLiteral("CD・DVD のレーベル"),
                                      QStringLiteral("ケースのジャケット")};
@@ -336,6 +343,19 @@ void TPrintMainForm::BuildCatalogue() {
     else
         mScan = std::make_unique<TTemplateScan>(); // no folder, no cards, no message
     SizeCatalogueBackgrounds();
+    ShowCatalogueHint();
+}
+
+void TPrintMainForm::ShowCatalogueHint() {
+    // An empty screen with no word leaves a newcomer guessing.
+    const bool empty = mCatalogue.empty() && !CatalogueFilling();
+    mCatalogueHint->setText(mCategory == catalogue::kUser
+                                ? QStringLiteral("保存したテンプレートはまだありません。\n"
+                                                 "「ディスクレーベル」か「ジャケット」からテンプレートを選んで編集し、"
+                                                 "保存するとここに並びます。")
+                                : QStringLiteral("このフォルダにはテンプレートがありません。"));
+    mCatalogueHint->setVisible(empty);
+    mCatalogueHint->raise();
 }
 
 bool TPrintMainForm::ScanTemplateFolder(const QString& folder, const QString& thumbnailFolder) {
@@ -377,6 +397,7 @@ void TPrintMainForm::ReadCatalogueBatch() {
         mScanTimer->stop();
         bar->clearMessage();
     }
+    ShowCatalogueHint();
 }
 
 void TPrintMainForm::AddCatalogueCard(std::unique_ptr<TTemplateCard> card) {

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,7 @@ TEST(Wizard, StartShowsTheChoiceScreenWithTheUserCategorySelected) {
         EXPECT_TRUE(i->HasPicture()) << name;
     }
     EXPECT_TRUE(w.window->Catalogue().empty()) << "no user templates yet";
+    EXPECT_FALSE(w.find<QLabel>("Label_CatalogueHint")->isHidden()) << "the empty screen says why";
     EXPECT_TRUE(QFileInfo(w.docs.filePath(QStringLiteral("Sorvela/Thumbnail/UserData"))).isDir());
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -214,6 +216,7 @@ TEST(Wizard, CategoryButtonsFollowThePressProtocol) {
     mouse(user, QEvent::Leave);
     EXPECT_EQ(user->Picture(), w.pack(14));
     EXPECT_EQ(w.cardNames(), (QStringList{QStringLiteral("CD"), QStringLiteral("DVD")}));
+    EXPECT_TRUE(w.find<QLabel>("Label_CatalogueHint")->isHidden());
 
     // The current category again: nothing is read again.
     const TTemplateCard* first = w.window->Catalogue().front().get();
@@ -479,6 +482,61 @@ TEST(Wizard, PackPicturesKeepTheirLogicalSize) {
     for (const Fit& f : fits)
         EXPECT_EQ(TImage_Ex::FitRect(f.picture, f.control, f.center, f.stretch, f.proportional), f.expected)
             << f.picture.width() << "x" << f.picture.height();
+}
+
+// Every index the wizard uses is drawn: the states of a button differ, captions carry ink,
+// and each picture has the logical size its control is placed at.
+TEST(Wizard, PackHasEveryPictureDrawn) {
+    TImagePack pack;
+    ASSERT_EQ(pack.Load(testing_support::exeDir() + QStringLiteral("/settings/stImage.ims")), TImagePack::Result::Ok);
+    ASSERT_EQ(pack.Count(), 33);
+    auto inked = [](const QImage& img) {
+        int dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                dark += qGray(img.pixel(x, y)) < 110;
+        return dark;
+    };
+    for (int i = 0; i < 33; ++i) {
+        const QImage img = pack.Image(i);
+        ASSERT_FALSE(img.isNull()) << i;
+        EXPECT_EQ(img.devicePixelRatio(), 2.0) << i;
+        // Grounds are light: the flat tiles 1 and 13, the strip with its edge line and the
+        // card with its frames. Everything else carries text or an icon.
+        const bool ground = i == 1 || i == 6 || i == 13 || i == 26;
+        if (!ground) {
+            EXPECT_GT(inked(img.convertToFormat(QImage::Format_RGB32)), 20) << "picture " << i << " is blank";
+        } else if (i == 6 || i == 26) {
+            EXPECT_NE(img.pixel(0, 0), img.pixel(img.width() / 2, img.height() - 3)) << "picture " << i << " is flat";
+        }
+    }
+    struct Group {
+        int first, states;
+        QSize size;
+    };
+    const Group groups[] = {{2, 2, {190, 50}}, {4, 2, {190, 50}}, {14, 4, {196, 56}}, {18, 4, {196, 56}},
+                            {22, 4, {196, 56}}, {27, 3, {138, 34}}, {30, 3, {138, 34}}, {7, 1, {86, 26}},
+                            {26, 1, {304, 262}}, {0, 1, {214, 300}}};
+    for (const Group& g : groups)
+        for (int a = g.first; a < g.first + g.states; ++a) {
+            EXPECT_EQ(pack.Image(a).deviceIndependentSize().toSize(), g.size) << a;
+            for (int b = a + 1; b < g.first + g.states; ++b)
+                EXPECT_NE(pack.Image(a), pack.Image(b)) << "states " << a << " and " << b << " look the same";
+        }
+}
+
+// A template opened from the file manager is shown to be edited.
+TEST(Wizard, AFileGivenAtStartIsShownForEditing) {
+    MessageCatcher messages;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("開く.tda"));
+    ASSERT_TRUE(writeWizardTemplate(path, QStringLiteral("題")));
+    TPrintMainForm window;
+    ASSERT_TRUE(window.FormCreate({path}));
+    EXPECT_EQ(window.RunMode(), TPrintMainForm::rmEditScreen);
+    EXPECT_FALSE(window.ScrollBoxMain()->isHidden());
+    EXPECT_EQ(window.TemplateName(), path);
+    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 // Writes the templates the scripted look at the wizard uses (run by hand with
