@@ -52,8 +52,8 @@ void TTemplateCard::PlaceCard(QWidget* parent, int top, int left, const TImagePa
     };
     EditButton = button(27, 12);
     PrintButton = button(30, 154);
-    EditButton->setToolTip(mData->Name + QStringLiteral(" を編集します"));
-    PrintButton->setToolTip(mData->Name + QStringLiteral(" を印刷します"));
+    EditButton->setToolTip(QStringLiteral("「%1」を編集します").arg(mData->Name));
+    PrintButton->setToolTip(QStringLiteral("「%1」を印刷します").arg(mData->Name));
     for (QWidget* w : {static_cast<QWidget*>(CardBack), static_cast<QWidget*>(ThumbnailView),
                        static_cast<QWidget*>(NameLabel), static_cast<QWidget*>(EditButton),
                        static_cast<QWidget*>(PrintButton)})
