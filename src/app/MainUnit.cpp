@@ -248,7 +248,7 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
 
     // A start that opened or made a template shows it to be edited (a file opened from
     // the file manager is meant to be seen); a plain start offers the catalogue.
-    const bool documentGiven = mRunMode != rmInteractive || QFileInfo(mTemplateName).isFile();
+    const bool documentGiven = mRunMode != rmInteractive || mTemplateName != QLatin1String("a.tda");
     ShowScreen(documentGiven ? rmEditScreen : rmChoice);
     AssignWizardImages();
     mSideBarCheck = true;

@@ -469,6 +469,9 @@ void TPrintMainForm::Image_SideChoiceMouseUp() {
         Action_SaveExecute();
     ShowScreen(rmChoice);
     ArrangeWindow();
+    // A template just saved by name belongs to the user's own category: show it there.
+    if (mCategory == catalogue::kUser)
+        BuildCatalogue();
 }
 
 void TPrintMainForm::Image_SideEditMouseDown() {

@@ -14,7 +14,10 @@
 #include "store/TemplateData.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -444,6 +447,26 @@ TEST(Wizard, ArrangeWindowByScreenAndSideBar) {
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+// A template of the program's folders is saved under a name: Save brings the name dialog.
+TEST(Wizard, SavingAProgramTemplateAsksForAName) {
+    MessageCatcher messages;
+    Wizard w({QStringLiteral("配布")});
+    w.chooseCategory("Image_ChoiceDisc");
+    click(w.window->Catalogue()[0]->EditButton);
+    QString seen;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* dlg = QApplication::activeModalWidget()) {
+            seen = QString::fromLatin1(dlg->metaObject()->className());
+            static_cast<QDialog*>(dlg)->reject();
+        }
+    });
+    closer.start(5);
+    w.window->findChild<QAction*>(QStringLiteral("Action_Save"))->trigger();
+    EXPECT_EQ(seen, QStringLiteral("TSaveTempLateDlg"));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
 // The user category's templates are saved in place.
 TEST(Wizard, UserTemplatesAreSavedInPlace) {
     MessageCatcher messages;
@@ -456,6 +479,14 @@ TEST(Wizard, UserTemplatesAreSavedInPlace) {
     ASSERT_EQ(w.window->Catalogue().size(), 1u);
     click(w.window->Catalogue()[0]->EditButton);
     EXPECT_TRUE(w.window->UserSaved());
+    // Another template saved into the folder meanwhile shows when the user comes back.
+    ASSERT_TRUE(writeWizardTemplate(QDir(user).filePath(QStringLiteral("新しい.tda")), QStringLiteral("題")));
+    {
+        MessageCatcher no(false);
+        click(w.find("Image_SideChoice"));
+    }
+    w.window->FinishCatalogue();
+    EXPECT_EQ(w.cardNames(), (QStringList{QStringLiteral("わたしの"), QStringLiteral("新しい")}));
 }
 
 // A picture pack made at twice the pixels keeps the controls at their logical sizes.
