@@ -26,7 +26,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolBar>
 
 namespace {
 
@@ -276,9 +275,6 @@ void TPrintMainForm::ShowScreen(TRunMode mode) {
     mScrollBoxMain->setVisible(!choice);
     mImageSideChoice->SetPicture(choice ? mImages.Image(mImageSideChoice->Tag + 1) : QImage());
     mImageSideEdit->SetPicture(choice ? QImage() : mImages.Image(mImageSideEdit->Tag + 1));
-    // Editing commands have nothing to act on while the templates are being chosen.
-    for (QToolBar* bar : findChildren<QToolBar*>())
-        bar->setEnabled(!choice);
 }
 
 void TPrintMainForm::ArrangeWindow() {
