@@ -20,6 +20,8 @@ PACKAGES=(
   libzbar-dev zbar-tools libqrencode-dev libzint-dev qrencode
   # looking at what we build
   xvfb xauth xdotool imagemagick poppler-utils
+  # the desktop integration and its checkers
+  desktop-file-utils shared-mime-info libglib2.0-bin
 )
 
 missing=()

@@ -17,6 +17,7 @@
 #include "outside/CompanionCalls.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -316,6 +317,7 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
                                canvas->PrintPaper.Portrait == 1);
     RelayoutCanvas();
     canvas->CommitUndo();
+    NoteSaved();
     mBusy = wasBusy;
     return true;
 }
@@ -419,7 +421,7 @@ void TPrintMainForm::ViewMenuOpening() {
 }
 
 void TPrintMainForm::MenuItem_GlidClick() {
-    if (mCanvas && TemplateChosen()) {
+    if (mCanvas) {
         mCanvas->BltGridCheck = !mCanvas->BltGridCheck;
         mCanvas->Redraw(true, true);
     }
@@ -427,7 +429,7 @@ void TPrintMainForm::MenuItem_GlidClick() {
 }
 
 void TPrintMainForm::MenuItem_MarginClick() {
-    if (mCanvas && TemplateChosen()) {
+    if (mCanvas) {
         mCanvas->BltMarginCheck = !mCanvas->BltMarginCheck;
         mCanvas->Redraw(true, true);
     }
@@ -435,7 +437,7 @@ void TPrintMainForm::MenuItem_MarginClick() {
 }
 
 void TPrintMainForm::MenuItem_roolerClick() {
-    if (mCanvas && TemplateChosen()) {
+    if (mCanvas) {
         SetRulerCheck(!mRulerCheck);
         SetCanvasViewRect();
         RelayoutCanvas();
@@ -445,7 +447,7 @@ void TPrintMainForm::MenuItem_roolerClick() {
 
 void TPrintMainForm::MenuItem_BltSameClick(int tag) {
     const TBltSize zoomOfTag[4] = {bsNormal, bsStretch, bs200, bs300};
-    if (!mCanvas || !TemplateChosen() || tag < 0 || tag > 3 || mCanvas->BltSizeCheck == zoomOfTag[tag]) {
+    if (!mCanvas || tag < 0 || tag > 3 || mCanvas->BltSizeCheck == zoomOfTag[tag]) {
         ViewMenuOpening();
         return;
     }
@@ -649,12 +651,21 @@ void TPrintMainForm::HandOver(const QString& path) {
 }
 
 void TPrintMainForm::OpenAfterAsking(const QString& path) {
-    AskToSave();
-    if (OpenTemplate(path) && mRunMode == rmChoice) {
+    if (AskToSave() && OpenTemplate(path) && mRunMode == rmChoice) {
         ShowScreen(rmEditScreen);
         ArrangeWindow();
         RelayoutCanvas();
     }
+}
+
+void TPrintMainForm::closeEvent(QCloseEvent* event) {
+    // The window is the only place the user's edits live; closing it never drops them
+    // unasked. Yes that ends without a save (the name dialog cancelled) keeps the window.
+    if (mCanvas && !mBusy && HasUnsavedChanges() && !AskToSave()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
 }
 
 void TPrintMainForm::dragEnterEvent(QDragEnterEvent* event) {

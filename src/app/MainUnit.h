@@ -91,6 +91,9 @@ public:
     // A name the user typed stays one file inside the folder it is joined to.
     static bool IsPlainFileName(const QString& name);
     bool TemplateChosen() const;
+    // The document differs from what was last read or written: closing, or starting a new
+    // one, asks first.
+    bool HasUnsavedChanges() const;
 
     // The canvas in its scroll box: laid out for the zoom from the rulers' corner, drawn,
     // framed by the edge labels and the rulers, scrolled home, its visible part noted.
@@ -151,6 +154,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Asks to save unsaved changes; the window stays when they could not be saved.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -170,7 +175,11 @@ private:
     void Action_SaveExecute();
     void MenuItem_NameSaveClick();
     void SaveInPlace();
-    void AskToSave();
+    // Message 10, saving on Yes; false when Yes left changes unsaved (the name dialog was
+    // cancelled or the save failed), so the caller keeps the document.
+    bool AskToSave();
+    // What HasUnsavedChanges compares with, taken when a document is read or written.
+    void NoteSaved();
     void SaveThumbnailCache();
     void MenuItem_PaperSettingClick();
     void MenuItem_PrintRecordSetClick();
@@ -259,6 +268,7 @@ private:
     QString mTemplateName = QStringLiteral("a.tda");
     QStringList mRecentFiles; // oldest first
     bool mUserSaved = false;
+    QByteArray mSavedFingerprint;
     // The grid, margin frame, font of new text and custom colours: the window's, shared by
     // every canvas it makes, so a new or opened template keeps them.
     std::shared_ptr<TCanvasSettings> mCanvasSettings;

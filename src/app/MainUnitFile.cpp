@@ -1,6 +1,7 @@
 #include "app/MainUnit.h"
 
 #include "store/MessageNumbers.h"
+#include "store/TemplateWriter.h"
 
 #include "app/SmallDialogs.h"
 #include "canvas/PriPaint.h"
@@ -10,6 +11,7 @@
 #include "outside/CompanionCalls.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -47,7 +49,9 @@ void TPrintMainForm::BuildFileMenu() {
         return a;
     };
     mActionNewFile = action("Action_NewFile", QStringLiteral("新規作成"));
+    mActionNewFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     mActionOpen = action("Action_Open", QStringLiteral("開く"));
+    mActionOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     mActionSave = action("Action_Save", QStringLiteral("保存"));
     mActionSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mActionPrint = action("Action_Print", QStringLiteral("印刷"));
@@ -57,12 +61,13 @@ void TPrintMainForm::BuildFileMenu() {
     // Shortcuts work whether or not the menu shows their item.
     addActions({mActionNewFile, mActionOpen, mActionSave, mActionPrint, mActionPreview, exit});
 
-    item(mActionNewFile, false);
-    item(mActionOpen, false);
+    // New, Open, the recent files and Save As are where every desktop program has them.
+    item(mActionNewFile, true);
+    item(mActionOpen, true);
     mMenuReLoad = new QMenu(QStringLiteral("開き直す"), file);
     mMenuReLoad->setObjectName(QStringLiteral("MenuItem_ReLoad"));
-    item(mMenuReLoad->menuAction(), false);
-    mMenuNameSave = item(action("MenuItem_NameSave", QStringLiteral("名前を付けて保存")), false);
+    item(mMenuReLoad->menuAction(), true);
+    mMenuNameSave = item(action("MenuItem_NameSave", QStringLiteral("名前を付けて保存")), true);
     item(mActionSave, true);
     item(file->addSeparator(), false);
     QAction* recordSet = item(action("MenuItem_PrintRecordSet", QStringLiteral("印刷レコード設定")), false);
@@ -121,10 +126,8 @@ void TPrintMainForm::RebuildRecentMenu() {
         QAction* a = mMenuReLoad->addAction(QString::number(n++) + QStringLiteral(" : ") + path);
         a->setData(i);
         connect(a, &QAction::triggered, this, [this, path] {
-            if (!QFileInfo(path).isFile())
-                return;
-            AskToSave();
-            OpenTemplate(path);
+            if (QFileInfo(path).isFile() && AskToSave())
+                OpenTemplate(path);
         });
     }
 }
@@ -136,14 +139,19 @@ void TPrintMainForm::AddRecentFile(const QString& path) {
 }
 
 void TPrintMainForm::Action_NewFileExecute() {
+    // The new canvas replaces the document whole: unsaved edits are asked about first.
+    if (HasUnsavedChanges() && !AskToSave())
+        return;
     TPriPaper paper;
     if (!companion::PaperNewSettingDlg(paper, 0))
         return;
-    CreateDocument(false, paper, QString());
+    if (CreateDocument(false, paper, QString()))
+        mUserSaved = false; // a new document has no file yet: Save asks for a name
 }
 
 void TPrintMainForm::Action_OpenExecute() {
-    AskToSave();
+    if (!AskToSave())
+        return;
     QFileDialog dialog(this, QString(), mExeFolder, kTemplateFilter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -168,17 +176,61 @@ bool TPrintMainForm::OpenTemplate(const QString& path) {
     return true;
 }
 
-void TPrintMainForm::AskToSave() {
+bool TPrintMainForm::AskToSave() {
     if (!mCanvas || !ui::AskYesNo(this, Message(msg::kAskSave)))
-        return;
+        return true;
     if (!mCanvas->TempLatePath.isEmpty() && QFileInfo(mCanvas->TempLatePath).isFile())
         Action_SaveExecute();
     else
         MenuItem_NameSaveClick();
+    return !HasUnsavedChanges();
+}
+
+namespace {
+
+// What the user would lose: the paper, and each page's settings, background and objects
+// as the file keeps them (objects deleted for undo left out). Thumbnails are left out, so
+// taking it costs no drawing.
+QByteArray fingerprint(const TPriDocument& doc) {
+    QByteArray bytes;
+    try {
+        TStreamWriter w(bytes);
+        doc.PrintPaper.WritePaper(w, tda::kVersion);
+        for (const auto& page : doc.Pages()) {
+            w.writeInt32(page->PrintType);
+            w.writeStr32(page->RecordFile1);
+            w.writeStr32(page->RecordFile2);
+            w.writeInt32(page->ShowBackground);
+            w.writeInt64(page->Background.cacheKey());
+            for (const TPriBase* o : TTemplateWriter::SaveList(*page)) {
+                w.writeInt32(o->ObjectNum());
+                if (!o->SaveToStream(w, tda::kVersion))
+                    return {};
+            }
+        }
+    } catch (const std::exception&) {
+        return {}; // cannot be told: counts as changed
+    }
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+void TPrintMainForm::NoteSaved() {
+    mSavedFingerprint = mCanvas ? fingerprint(mCanvas->Document()) : QByteArray();
+}
+
+bool TPrintMainForm::HasUnsavedChanges() const {
+    if (!mCanvas)
+        return false;
+    const QByteArray now = fingerprint(mCanvas->Document());
+    return now.isEmpty() || now != mSavedFingerprint;
 }
 
 void TPrintMainForm::Action_SaveExecute() {
-    if (!TemplateChosen() || !mCanvas)
+    // A document without a file (a new one, or one taken from the program's folders) is
+    // saved by name; only one saved by name is written in place.
+    if (!mCanvas)
         return;
     if (mUserSaved)
         SaveInPlace();
@@ -200,6 +252,7 @@ void TPrintMainForm::SaveInPlace() {
     }
     mCanvas->CommitTextEditor();
     if (mCanvas->SaveTemplate(mCanvas->TempLatePath, 0)) {
+        NoteSaved();
         SaveThumbnailCache();
         ui::ShowMessage(this, Message(msg::kSaved));
     } else {
@@ -246,6 +299,7 @@ void TPrintMainForm::MenuItem_NameSaveClick() {
         return; // the writer has said why
     mCanvas->TempLatePath = path;
     mUserSaved = true;
+    NoteSaved();
     setWindowTitle(kCaptionLead + *name);
     SaveThumbnailCache();
     ui::ShowMessage(this, Message(msg::kSaved));

@@ -39,7 +39,7 @@ void TPrintMainForm::BuildFontBoxes(QToolBar* bar) {
     auto* imageChange = new QAction(QStringLiteral("画像変更"), this);
     imageChange->setObjectName(QStringLiteral("ToolButton_ImageChange"));
     connect(imageChange, &QAction::triggered, this, [this] {
-        if (!TemplateChosen() || !mCanvas)
+        if (!mCanvas)
             return;
         for (TPriBase* o : mCanvas->Selection())
             if (dynamic_cast<TPriImage*>(o)) {

@@ -26,12 +26,12 @@ void TPrintMainForm::BuildPrintCommands() {
 }
 
 void TPrintMainForm::Action_PrintExecute() {
-    if (TemplateChosen())
+    if (mCanvas)
         PrintDocument(false, true, false, QString());
 }
 
 void TPrintMainForm::MenuItem_PrintPreviewClick() {
-    if (TemplateChosen())
+    if (mCanvas)
         PrintDocument(false, true, true, QString());
 }
 

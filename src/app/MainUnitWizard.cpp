@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -228,6 +229,8 @@ void TPrintMainForm::BuildWizard(QWidget* central) {
     for (QAction* a : {mActionOpen, mActionNewFile})
         if (a)
             connect(a, &QAction::triggered, this, &TPrintMainForm::ActionOpenedDocument);
+    if (mMenuReLoad)
+        connect(mMenuReLoad, &QMenu::triggered, this, &TPrintMainForm::ActionOpenedDocument);
     PlaceWizardControls();
 }
 

@@ -208,6 +208,29 @@ QRegion unkeyedPart(const Picture& picture, const QRect& f, const QRect& visible
     return region.Handle().translated(visible.topLeft());
 }
 
+// An opaque black-and-white picture (a barcode or QR code) drawn as it is, one bit a
+// pixel, with black as its first entry: a PDF page then takes it as a one-bit picture,
+// where the banded copy would reach it as eight-bit grey, twenty-four times the bytes to
+// compress. False, having drawn nothing, for any other picture.
+bool drawBlackAndWhite(QPainter& canvas, const QImage& picture, const QRect& f, const QRect& visible) {
+    if (picture.depth() != 1 || picture.colorCount() != 2)
+        return false;
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    const QRgb c0 = picture.color(0), c1 = picture.color(1);
+    if (!((c0 == black && c1 == white) || (c0 == white && c1 == black)))
+        return false;
+    QImage bits = picture.convertToFormat(QImage::Format_Mono);
+    if (c0 != black)
+        bits.invertPixels();
+    bits.setColorTable({black, white});
+    canvas.save();
+    canvas.setClipRect(visible, Qt::IntersectClip);
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    canvas.drawImage(f, bits);
+    canvas.restore();
+    return true;
+}
+
 // Truncation toward zero, kept to a range where the sums below cannot overflow either.
 qint64 truncTo64(double v) {
     constexpr double kLimit = 1e15;
@@ -439,6 +462,8 @@ void TPriImage::DrawImage(QPainter& canvas, const QRect& f, bool, TBltMode mode,
                                   : QRect(QPoint(0, 0), QPoint(clip.Right - 1, clip.Bottom - 1));
     const QRect visible = f.intersected(area);
     if (visible.isEmpty())
+        return;
+    if (!TransParent && drawBlackAndWhite(canvas, BltBmp, f, visible))
         return;
     try {
         TBigBitmap picture;

@@ -5,10 +5,12 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QGlyphRun>
 #include <QImageReader>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 
 #include <algorithm>
 #include <climits>
@@ -50,20 +52,24 @@ struct Pixmap { QRectF rect; QPixmap pixmap; QRectF source; };
 struct Tiled { QRectF rect; QPixmap pixmap; QPointF offset; };
 struct Image { QRectF rect; QImage image; QRectF source; Qt::ImageConversionFlags flags; };
 struct Text { QPointF pos; QString text; QFont font; double pixelSize; };
+struct Glyphs { QPointF pos; QGlyphRun run; };
 
 using Command = std::variant<Pen, Brush, BrushOrigin, Background, BackgroundMode, Font, Transform, ClipRegion,
                              ClipPath, ClipEnabled, Hints, Composition, Opacity, RectsI, RectsF, LinesI, LinesF,
                              EllipseI, EllipseF, Path, PointsI, PointsF, PolygonI, PolygonF, Pixmap, Tiled, Image,
-                             Text>;
+                             Text, Glyphs>;
 } // namespace rec
 
-static_assert(std::variant_size_v<rec::Command> == 28, "page files number the steps by their place here");
+static_assert(std::variant_size_v<rec::Command> == 29, "page files number the steps by their place here");
 
 struct TPageRecording {
     std::vector<rec::Command> commands;
 };
 
 namespace {
+
+// Qt's PNG writer takes (100 - quality) * 9 / 91 as the zlib level: 89 is level 1.
+constexpr int kPageFilePngQuality = 89;
 
 double recordedPixelSize(const QFont& font, int dpiY) {
     return font.pixelSize() > 0 ? -1.0 : font.pointSizeF() * dpiY / 72.0;
@@ -165,8 +171,14 @@ public:
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
         const QString text = item.text();
         if (text.isEmpty()) {
-            // Glyph runs carry glyphs but no characters; they are kept as their outlines.
-            QPaintEngine::drawTextItem(p, item);
+            // Glyph runs carry glyphs but no characters: the glyph painter hands over the
+            // run itself; any other is kept as its outlines.
+            if (const QGlyphRun* run = mDevice->PendingGlyphRun) {
+                mDevice->PendingGlyphRun = nullptr;
+                add(rec::Glyphs{p, *run});
+            } else {
+                QPaintEngine::drawTextItem(p, item);
+            }
             return;
         }
         // The painter draws underlines and strike-outs as rectangles of their own, which
@@ -260,6 +272,10 @@ struct Player {
     void operator()(const rec::Pixmap& c) { p.drawPixmap(c.rect, c.pixmap, c.source); }
     void operator()(const rec::Tiled& c) { p.drawTiledPixmap(c.rect, c.pixmap, c.offset); }
     void operator()(const rec::Image& c) { p.drawImage(c.rect, c.image, c.source, c.flags); }
+    void operator()(const rec::Glyphs& c) {
+        if (c.run.rawFont().isValid())
+            p.drawGlyphRun(c.pos, c.run);
+    }
     void operator()(const rec::Text& c) {
         // Runs of text in one font set it once: resolving a font costs more than the
         // drawing of a short caption.
@@ -409,7 +425,10 @@ public:
         if (!img.isNull()) {
             QBuffer b(&png);
             b.open(QIODevice::WriteOnly);
-            img.save(&b, "PNG");
+            // The quickest compression: a page file lives from its sheet's recording to
+            // its printing, and zlib's default level costs a long merge more time than the
+            // bytes it saves.
+            img.save(&b, "PNG", kPageFilePngQuality);
         }
         s << quint32(png.size());
         s.writeRawData(png.constData(), int(png.size()));
@@ -568,6 +587,22 @@ public:
         point(c.pos);
         string(c.text);
         font(c.font, c.pixelSize);
+    }
+    // The font by what finds it again: family, style and size.
+    void operator()(const rec::Glyphs& c) {
+        point(c.pos);
+        const QRawFont font = c.run.rawFont();
+        string(font.familyName());
+        string(font.styleName());
+        s << qint32(font.weight()) << quint8(font.style()) << double(font.pixelSize());
+        const QList<quint32> glyphs = c.run.glyphIndexes();
+        const QList<QPointF> positions = c.run.positions();
+        const qsizetype n = std::min(glyphs.size(), positions.size());
+        s << quint32(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            s << glyphs[i];
+            point(positions[i]);
+        }
     }
 };
 
@@ -955,6 +990,36 @@ public:
             double px = 0;
             QFont f = font(px);
             out = rec::Text{pos, text, f, px};
+            break;
+        }
+        case 28: {
+            rec::Glyphs c;
+            c.pos = point();
+            QFont f(string());
+            const QString style = string();
+            if (!style.isEmpty())
+                f.setStyleName(style);
+            const qint32 weight = plain<qint32>();
+            const quint8 italic = plain<quint8>();
+            const double pixels = plain<double>();
+            f.setWeight(QFont::Weight(std::clamp<qint32>(weight, 1, 1000)));
+            f.setStyle(italic <= QFont::StyleOblique ? QFont::Style(italic) : QFont::StyleNormal);
+            f.setPixelSize(std::isfinite(pixels) ? std::clamp(qRound(pixels), 1, 1 << 16) : 1);
+            quint32 n = 0;
+            if (count(n, 4 + 16)) {
+                QList<quint32> glyphs;
+                QList<QPointF> positions;
+                glyphs.reserve(n);
+                positions.reserve(n);
+                for (quint32 i = 0; i < n && ok; ++i) {
+                    glyphs.append(plain<quint32>());
+                    positions.append(point());
+                }
+                c.run.setRawFont(QRawFont::fromFont(f));
+                c.run.setGlyphIndexes(glyphs);
+                c.run.setPositions(positions);
+            }
+            out = std::move(c);
             break;
         }
         default: ok = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "objects/text/GlyphRunSink.h"
+
 #include <QPaintDevice>
 #include <QPoint>
 #include <QRectF>
@@ -21,7 +23,7 @@ struct TPageRecording;
 //
 // Replaying goes through Draw only. Every target (printer, PDF, preview image, the
 // canvas's display bitmap) gets the same replay, so they all show the same picture.
-class TMetafileEx : public QPaintDevice {
+class TMetafileEx : public QPaintDevice, public TGlyphRunSink {
 public:
     TMetafileEx();
     TMetafileEx(QSize size, QPoint deviceInch);

@@ -96,6 +96,8 @@ int GroupPageCount(int detailRows, int rowsPerPage) {
 
 bool UsesPageFiles(int printType) { return printType == 2 || printType == 3 || printType == 5; }
 
+bool SpoolsSheets(int printType) { return printType >= 1 && printType <= 5; }
+
 std::vector<TSheetPlan> PlanSheets(const TPlanInput& in) {
     const int rows = std::max(in.Rows, 1), columns = std::max(in.Columns, 1);
     const int cells = rows * columns;
@@ -386,7 +388,7 @@ void TPrintPipeline::RecordCell(const TCellPlan& cell, const TSheetGeometry& g, 
 bool TPrintPipeline::RecordSheets(const std::vector<TSheetPlan>& sheets, const TSheetGeometry& g,
                                   const TPrinterInfo& info) {
     const int type = Document.Page->PrintType;
-    const bool files = UsesPageFiles(type);
+    const bool files = SpoolsSheets(type);
     const bool progress = !(type == 1 || type == 4);
     const std::vector<TPriBase*> objects = PrintableObjects(*Document.Page);
     int maximum = 0;
@@ -619,6 +621,26 @@ void TPrintPipeline::PrintRecorded(const TPrintSettings& settings) {
                 job([&](QPainter& p) { drawTurned(p, page, size, at, offset, info); });
             }
         }
+    } else if (!settings.Turn && !UsesPageFiles(Document.Page->PrintType)) {
+        // Group pages and group flow print as one job, as when their sheets stayed in
+        // memory; only one sheet is loaded at a time.
+        if (first <= last)
+            job([&](QPainter& p) {
+                bool started = false;
+                for (int i = first; i <= last; ++i) {
+                    const QString path = mTempFiles.at(i - 1);
+                    if (!QFile::exists(path))
+                        continue;
+                    TMetafileEx page;
+                    if (!page.LoadFromFile(path))
+                        throw EPrinterError(QStringLiteral("一時ファイルを読み込めません: %1").arg(path).toStdString());
+                    if (started)
+                        out.NewPage();
+                    started = true;
+                    page.Draw(p, QPointF(target));
+                    QFile::remove(path);
+                }
+            });
     } else {
         for (int i = first; i <= last; ++i) {
             const QString path = mTempFiles.at(i - 1);

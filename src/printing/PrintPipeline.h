@@ -78,8 +78,12 @@ struct TPlanInput {
 std::vector<TSheetPlan> PlanSheets(const TPlanInput& input);
 // Pages of one group in group pages: at least one, enough for `detailRows` at `rowsPerPage`.
 int GroupPageCount(int detailRows, int rowsPerPage);
-// Print types 2, 3 and 5 keep each sheet in a temporary page file.
+// Print types 2, 3 and 5 print each sheet as a job of its own, and a cancelled recording
+// of them prints nothing.
 bool UsesPageFiles(int printType);
+// Whether finished sheets go to page files as they are recorded rather than stay in
+// memory: every merge type, so that a run of any length holds one sheet at a time.
+bool SpoolsSheets(int printType);
 
 // Printer pixels of a sheet (all for the current printer's metrics).
 struct TSheetGeometry {

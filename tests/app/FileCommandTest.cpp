@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,7 @@
 namespace {
 
 using testing_support::MessageCatcher;
+using testing_support::ScriptedCompanions;
 
 const QString kEnterName = QStringLiteral("ファイル名を入力して下さい");
 const QString kOverwrite = QStringLiteral("既にファイルが存在します。\r\n上書き保存しますか？");
@@ -87,17 +89,188 @@ struct Editor {
     bool ok = false;
 };
 
-TEST(FileCommands, SaveDoesNothingUntilATemplateIsChosen) {
+// Picks `path` in the open dialog as it comes up, or cancels it when empty.
+class OpenPicker {
+public:
+    explicit OpenPicker(QString path) : mPath(std::move(path)) {
+        QObject::connect(&mTimer, &QTimer::timeout, [this] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            ++dialogs;
+            filter = dlg->selectedNameFilter();
+            if (mPath.isEmpty()) {
+                dlg->reject();
+                return;
+            }
+            dlg->selectFile(mPath);
+            static_cast<QDialog*>(dlg)->accept(); // checks the file as the user's click does
+        });
+        mTimer.start(5);
+    }
+    int dialogs = 0;
+    QString filter;
+
+private:
+    QString mPath;
+    QTimer mTimer;
+};
+
+// A user who starts a new template and designs on it meets no command that does nothing:
+// New and Open are in the menu with their keys, Save asks for a name, the views change.
+TEST(FileCommands, ANewDocumentIsSavedByNameAndEveryViewCommandActsOnIt) {
+    ScriptedCompanions scripted(
+        {QStringLiteral("PaperNewSettingDlg|1|values=0,0,1,1,2100,2970,0,0,0,0,0,0,1,1,1000,800")});
     MessageCatcher messages;
     Editor e;
     ASSERT_TRUE(e.ok);
+    auto* file = e.window.findChild<QMenu*>(QStringLiteral("N1"));
+    ASSERT_TRUE(file);
+    QStringList shown;
+    for (QAction* a : file->actions())
+        if (a->isVisible() && !a->isSeparator())
+            shown << a->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("新規作成"), QStringLiteral("開く"), QStringLiteral("開き直す"),
+                                  QStringLiteral("名前を付けて保存"), QStringLiteral("保存"),
+                                  QStringLiteral("印刷プレビュー"), QStringLiteral("印刷"), QStringLiteral("終了")}));
+    EXPECT_EQ(e.action("Action_Open")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(e.action("Action_NewFile")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+
+    e.action("Action_NewFile")->trigger();
+    ASSERT_EQ(e.window.Canvas()->PrintPaper.LabelWidth, 1000);
+    ASSERT_EQ(e.window.TemplateName(), QStringLiteral("a.tda")); // no file behind it
+    EXPECT_EQ(e.window.windowTitle(), QStringLiteral("Sorvela - 新規ファイル"));
+
+    // Every view command changes the view of the new document.
+    TPriPaint* canvas = e.window.Canvas();
+    const bool grid = canvas->BltGridCheck, margin = canvas->BltMarginCheck, rulers = e.window.RulerCheck();
+    e.action("MenuItem_Glid")->trigger();
+    e.action("MenuItem_Margin")->trigger();
+    e.action("MenuItem_rooler")->trigger();
+    EXPECT_NE(canvas->BltGridCheck, grid);
+    EXPECT_NE(canvas->BltMarginCheck, margin);
+    EXPECT_NE(e.window.RulerCheck(), rulers);
+    for (const auto& [item, zoom] : {std::pair{"MenuItem_200", bs200}, std::pair{"MenuItem_300", bs300},
+                                     std::pair{"MenuItem_BltStretch", bsStretch}, std::pair{"MenuItem_BltSame", bsNormal}}) {
+        const int before = canvas->width();
+        e.action(item)->trigger();
+        EXPECT_EQ(canvas->BltSizeCheck, zoom) << item;
+        EXPECT_NE(canvas->width(), before) << item;
+    }
+
+    // Ctrl+S on it asks for a name and writes the user template.
     e.addRectangle();
-    NameTyper typer({QStringLiteral("x")});
-    ASSERT_EQ(e.window.TemplateName(), QStringLiteral("a.tda"));
-    e.action("Action_Save")->trigger();
-    EXPECT_EQ(typer.dialogs, 0);
-    EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_FALSE(QDir(e.docs.filePath(QStringLiteral("Sorvela"))).exists());
+    {
+        NameTyper typer({QStringLiteral("新しいラベル")});
+        e.action("Action_Save")->trigger();
+        EXPECT_EQ(typer.dialogs, 1);
+    }
+    const QString saved = e.userFile(QStringLiteral("新しいラベル.tda"));
+    EXPECT_EQ(messages.shown, QStringList{e.message(6)});
+    TPriPaint reread;
+    ASSERT_TRUE(reread.LoadTemplate(saved, 0));
+    EXPECT_EQ(reread.CurrentPage()->Count(), 1);
+    EXPECT_EQ(reread.PrintPaper.LabelWidth, 1000);
+    EXPECT_FALSE(e.window.HasUnsavedChanges());
+
+    // Open from the menu: the dialog offers templates and opens the one picked; a cancel
+    // keeps the document.
+    messages.shown.clear();
+    {
+        OpenPicker picker{QString()};
+        e.action("Action_Open")->trigger();
+        EXPECT_EQ(picker.dialogs, 1);
+        EXPECT_EQ(picker.filter, QStringLiteral("テンプレートファイル(*.tda)"));
+    }
+    EXPECT_EQ(e.window.Canvas(), canvas);
+    EXPECT_EQ(messages.asked, QStringList{e.message(10)}); // Open asks first, as it always has
+    {
+        OpenPicker picker(e.chosen);
+        e.action("Action_Open")->trigger();
+    }
+    EXPECT_EQ(e.window.TemplateName(), e.chosen);
+    EXPECT_EQ(e.window.Canvas()->CurrentPage()->Count(), 0);
+    EXPECT_EQ(e.window.RecentFiles().last(), e.chosen);
+}
+
+// 終了 and the window's close button ask about unsaved edits (message 10); Yes that ends
+// without a file (the name dialog cancelled) keeps the window and the edits.
+TEST(FileCommands, ClosingAsksAboutUnsavedChangesAndNeverDropsThem) {
+    const struct {
+        const char* what;
+        bool edit;
+        bool answer;
+        QStringList names;
+        bool closes;
+        bool written;
+    } cases[] = {
+        {"nothing changed", false, true, {}, true, false},
+        {"changed, No", true, false, {}, true, false},
+        {"changed, Yes, name dialog cancelled", true, true, {}, false, false},
+        {"changed, Yes, named", true, true, {QStringLiteral("閉じる前")}, true, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        for (const bool byButton : {false, true}) {
+            MessageCatcher messages(c.answer);
+            Editor e;
+            ASSERT_TRUE(e.ok);
+            e.window.show();
+            if (c.edit)
+                e.addRectangle();
+            EXPECT_EQ(e.window.HasUnsavedChanges(), c.edit) << c.what;
+            {
+                NameTyper typer(c.names);
+                if (byButton)
+                    e.window.close();
+                else
+                    e.action("Action_Exit")->trigger();
+            }
+            EXPECT_EQ(messages.asked, c.edit ? QStringList{e.message(10)} : QStringList()) << c.what;
+            EXPECT_EQ(e.window.isVisible(), !c.closes) << c.what << byButton;
+            EXPECT_EQ(QFile::exists(e.userFile(QStringLiteral("閉じる前.tda"))), c.written) << c.what;
+            if (!c.closes) {
+                EXPECT_EQ(e.window.Canvas()->CurrentPage()->Count(), 1) << c.what;
+            }
+            ++n;
+        }
+    }
+    EXPECT_EQ(n, 8);
+}
+
+// What counts as unsaved is the document's content: an edit undone is nothing to save,
+// and New asks before replacing edits, keeping them when Yes does not save them.
+TEST(FileCommands, UnsavedMeansTheContentDiffersAndNewAsksBeforeReplacingIt) {
+    ScriptedCompanions scripted({QStringLiteral("PaperNewSettingDlg|1|values=0,0,1,1,0,0,0,0,0,0,0,0,1,1,500,500")});
+    MessageCatcher messages;
+    Editor e;
+    ASSERT_TRUE(e.ok);
+    EXPECT_FALSE(e.window.HasUnsavedChanges());
+    e.addRectangle();
+    EXPECT_TRUE(e.window.HasUnsavedChanges());
+    e.action("Action1_Undo")->trigger();
+    EXPECT_EQ(e.window.Canvas()->HasObjects(), false);
+    EXPECT_FALSE(e.window.HasUnsavedChanges());
+
+    e.addRectangle();
+    TPriPaint* before = e.window.Canvas();
+    {
+        NameTyper cancel({});
+        e.action("Action_NewFile")->trigger();
+    }
+    EXPECT_EQ(messages.asked, QStringList{e.message(10)});
+    EXPECT_EQ(e.window.Canvas(), before);
+    EXPECT_TRUE(scripted.calls().isEmpty()); // the paper dialog never came up
+
+    {
+        NameTyper typer({QStringLiteral("残す")});
+        e.action("Action_NewFile")->trigger();
+    }
+    EXPECT_TRUE(QFile::exists(e.userFile(QStringLiteral("残す.tda"))));
+    EXPECT_NE(e.window.Canvas(), before);
+    EXPECT_EQ(e.window.Canvas()->PrintPaper.LabelWidth, 500);
+    EXPECT_FALSE(e.window.HasUnsavedChanges());
+    EXPECT_FALSE(e.window.UserSaved()); // the new one has no file: Save will ask for a name
 }
 
 TEST(FileCommands, SaveAsNamesAUserTemplateThenSaveWritesInPlace) {
@@ -221,6 +394,28 @@ TEST(FileCommands, RecentFilesKeepTheLastTenOpenedNewestFirstInTheMenu) {
     EXPECT_EQ(e.window.Canvas(), before);
     EXPECT_EQ(e.window.TemplateName(), paths.last());
     EXPECT_EQ(e.window.RecentFiles().size(), 10);
+}
+
+// The recent files are reached from the visible file menu and open what they name.
+TEST(FileCommands, ARecentFileItemOpensItsTemplate) {
+    MessageCatcher messages(false); // "save first?": No
+    Editor e;
+    ASSERT_TRUE(e.ok);
+    const QString older = e.docs.filePath(QStringLiteral("前の.tda"));
+    const QString newer = e.docs.filePath(QStringLiteral("後の.tda"));
+    ASSERT_TRUE(QFile::copy(e.chosen, older) && QFile::copy(e.chosen, newer));
+    ASSERT_TRUE(e.window.OpenTemplate(older));
+    ASSERT_TRUE(e.window.OpenTemplate(newer));
+    auto* file = e.window.findChild<QMenu*>(QStringLiteral("N1"));
+    auto* reload = e.window.findChild<QMenu*>(QStringLiteral("MenuItem_ReLoad"));
+    ASSERT_TRUE(file && reload);
+    emit file->aboutToShow();
+    ASSERT_TRUE(reload->menuAction()->isVisible() && reload->isEnabled());
+    ASSERT_EQ(reload->actions().size(), 2);
+    reload->actions()[1]->trigger();
+    EXPECT_EQ(messages.asked, QStringList{e.message(10)});
+    EXPECT_EQ(e.window.TemplateName(), older);
+    EXPECT_EQ(e.window.windowTitle(), QStringLiteral("Sorvela - 前の"));
 }
 
 TEST(FileCommands, NamesThatLeaveTheFolderAreNotFileNames) {

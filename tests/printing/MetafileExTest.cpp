@@ -1,5 +1,9 @@
 #include "printing/MetafileEx.h"
 
+#include "objects/text/FontMeasurer.h"
+#include "objects/text/GlyphPainter.h"
+#include "objects/text/TextLayout.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -257,6 +261,37 @@ TEST(MetafileEx, DrawsWholeWhateverTheClipAndGivesTheClipBack) {
     EXPECT_EQ(img.pixel(5, 5), qRgb(255, 255, 255));
 }
 
+// Japanese set as a label sets it, a line across and a column down, through the glyph
+// painter: glyph runs, not text.
+void drawLabelText(QPainter& p) {
+    const QString face = QStringLiteral("ＭＳ ゴシック");
+    const struct {
+        TFontAngle angle;
+        TRect box;
+    } parts[] = {{faSide, {10, 10, 300, 60}}, {faLong, {240, 70, 300, 196}}};
+    for (const auto& part : parts) {
+        TTextSettings s;
+        s.FontAngle = part.angle;
+        TFontMeasurer measurer(96);
+        TTextLayout layout(s, measurer);
+        layout.SelectFont(face, false, false, 12, bmLayout);
+        const QStringList lines = layout.BreakLines(QStringLiteral("宛名ラベル「印刷」0123"),
+                                                    part.angle == faSide ? part.box.width() : part.box.height());
+        std::vector<TBltPos> glyphs;
+        layout.LayoutGlyphs(part.box, lines, glyphs);
+        for (TBltPos& g : glyphs) {
+            g.DrawX = g.X;
+            g.DrawY = g.Y;
+        }
+        TGlyphStyle style;
+        style.FaceName = TTextLayout::FaceForAngle(face, part.angle);
+        style.FontAngle = part.angle;
+        TGlyphTarget target;
+        target.Clip = {0, 0, 320, 200};
+        TGlyphPainter::Draw(p, glyphs, style, 12, target);
+    }
+}
+
 // Every kind of step a page can hold, so that a page file must carry each of them.
 void drawEverything(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -294,6 +329,9 @@ void drawEverything(QPainter& p) {
     p.setFont(f);
     p.setOpacity(0.7);
     p.drawText(QPointF(5, 130), QStringLiteral("下線 text"));
+    p.setOpacity(1.0);
+    p.scale(0.4, 0.4);
+    drawLabelText(p);
 }
 
 TEST(MetafileEx, PageFilesGiveBackTheSamePage) {
@@ -344,6 +382,42 @@ TEST(MetafileEx, DamagedPageFilesAreRefusedAndChangeNothing) {
     EXPECT_EQ(target.DeviceInch(), QPoint(300, 300));
     EXPECT_TRUE(target.IsEmpty());
     EXPECT_FALSE(target.LoadFromFile(QStringLiteral("/nonexistent/PTemp0.TMP")));
+}
+
+// A label's glyphs are kept as glyph runs: through a page file they replay as drawn, and
+// on a PDF page they are text in an embedded font, not outlines (a merge of thousands of
+// labels would otherwise spend its time compressing paths).
+TEST(MetafileEx, LabelTextStaysGlyphsThroughPageFilesAndIsTextInAPdf) {
+    const QSize size(320, 200);
+    QImage direct(size, QImage::Format_RGB32);
+    direct.fill(Qt::white);
+    {
+        QPainter p(&direct);
+        drawLabelText(p);
+    }
+    TMetafileEx page(size, QPoint(96, 96));
+    {
+        QPainter p(&page);
+        drawLabelText(p);
+    }
+    TMetafileEx back;
+    ASSERT_TRUE(back.LoadFromBytes(page.SaveToBytes()));
+    QImage replay(size, QImage::Format_RGB32);
+    replay.fill(Qt::white);
+    {
+        QPainter p(&replay);
+        back.Draw(p, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    ASSERT_FALSE(inkBox(direct.convertToFormat(QImage::Format_RGB32), 0, 60).isNull());
+    EXPECT_EQ(replay, direct);
+
+    QTemporaryDir dir;
+    const QString pdf =
+        writePdf(dir.filePath(QStringLiteral("text.pdf")), [&back](QPainter& p) { back.Draw(p, QPointF(0, 0)); });
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("宛名ラベル「印刷」0123")));
 }
 
 TEST(MetafileEx, ANewRecordingReplacesTheOldOneAndSharedCopiesKeepTheirs) {

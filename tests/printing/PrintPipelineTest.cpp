@@ -286,6 +286,25 @@ TEST(PrintPipeline, RecordSheetsKeepEachSheetInAPrivatePageFile) {
     EXPECT_FALSE(QDir(folder.absoluteFilePath()).exists());
 }
 
+// A long run of any merge type holds one sheet in memory at a time: every finished sheet
+// goes to its page file.
+TEST(PrintPipeline, EveryMergeTypeKeepsFinishedSheetsInPageFiles) {
+    const struct {
+        int type, records, rowsEach, sheets;
+    } cases[] = {{1, 5, 1, 5}, {2, 3, 1, 3}, {3, 20, 1, 4}, {4, 20, 1, 4}, {5, 20, 1, 20}};
+    TPrinterInfo info;
+    ASSERT_TRUE(GetPrinterInfo(info));
+    for (const auto& c : cases) {
+        Printer p(c.type);
+        p.useRecords(c.records, c.rowsEach);
+        ASSERT_TRUE(p.pipeline.RecordPages(info)) << c.type;
+        EXPECT_EQ(p.pipeline.RecordedSheets(), c.sheets) << c.type;
+        EXPECT_EQ(p.pipeline.TempFiles().size(), c.sheets) << c.type;
+        EXPECT_LE(p.recorder.PageCount(), 1) << c.type;
+        p.pipeline.ClearTempFiles();
+    }
+}
+
 TEST(PrintPipeline, OffsetsMoveTheSheetByWholePrinterPixels) {
     // At 600 dpi the first label's QR code, found in a window around it, moves by exactly
     // the offset in printer pixels.

@@ -1,6 +1,7 @@
 #include "objects/text/GlyphPainter.h"
 
 #include "objects/text/FontFace.h"
+#include "objects/text/GlyphRunSink.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -44,9 +45,14 @@ public:
             glyphRun.setRawFont(face.RawFont(run.pixelSize));
             glyphRun.setGlyphIndexes(run.glyphs);
             glyphRun.setPositions(run.positions);
+            auto* sink = dynamic_cast<TGlyphRunSink*>(painter.device());
             painter.save();
             painter.rotate(run.angle);
+            if (sink)
+                sink->PendingGlyphRun = &glyphRun;
             painter.drawGlyphRun(QPointF(0, 0), glyphRun);
+            if (sink)
+                sink->PendingGlyphRun = nullptr;
             painter.restore();
         }
     }
