@@ -28,6 +28,8 @@ class ViewMenu : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(window.FormCreate({}));
+        // The view menu works on the edit screen, where the canvas shows.
+        window.ShowScreen(TPrintMainForm::rmEditScreen);
         QFile(dir.filePath(QStringLiteral("t.tda"))).open(QIODevice::WriteOnly);
         window.SetTemplateName(dir.filePath(QStringLiteral("t.tda")));
         window.resize(1004, 820);
