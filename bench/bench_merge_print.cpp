@@ -212,12 +212,21 @@ int pdfPages(const QString& pdf) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-// What zbar reads on one sheet, as "TYPE:data" lines.
-QSet<QString> readSheet(const QString& pdf, int page, const QString& scratch) {
+// What zbar reads in one label of a sheet, as "TYPE:data" lines. Each label is rendered on
+// its own: on a whole sheet zbar now and then passes over one of ten QR codes it reads
+// at once when shown the label alone.
+QSet<QString> readLabel(const QString& pdf, int page, int index, const QString& scratch) {
+    constexpr double dpi = 300, perTenth = dpi / 254.0;
+    const int column = index % 2, row = index / 2;
+    const QRect cell(qRound((50 + column * (991 + 30)) * perTenth), qRound((60 + row * 570) * perTenth),
+                     qRound(991 * perTenth), qRound(570 * perTenth));
     QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
-                                              QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                              QString::number(page), QStringLiteral("-singlefile"), pdf, scratch});
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-f"),
+                  QString::number(page), QStringLiteral("-l"), QString::number(page), QStringLiteral("-x"),
+                  QString::number(cell.x()), QStringLiteral("-y"), QString::number(cell.y()), QStringLiteral("-W"),
+                  QString::number(cell.width()), QStringLiteral("-H"), QString::number(cell.height()),
+                  QStringLiteral("-singlefile"), pdf, scratch});
     render.waitForFinished(120000);
     QProcess zbar;
     zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("-Sean13.enable"),
@@ -243,7 +252,9 @@ std::string checkOutput(const QString& pdf, const std::vector<TRecord>& records,
             expected.insert(QStringLiteral("EAN-13:") + records[i].Jan);
             expected.insert(QStringLiteral("QR-Code:") + records[i].Qr);
         }
-        const QSet<QString> found = readSheet(pdf, sheet, scratch);
+        QSet<QString> found;
+        for (int label = 0; label < 10; ++label)
+            found.unite(readLabel(pdf, sheet, label, scratch));
         if (found != expected) {
             const QSet<QString> missing = QSet<QString>(expected).subtract(found);
             const QSet<QString> extra = QSet<QString>(found).subtract(expected);

@@ -13,12 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const char* const kSizes[] = {"6", "7", "8", "9", "10", "12", "14", "16", "18", "20", "22", "24", "28", "30", "36", "48", "72"};
-
-} // namespace
-
 TMainSettingDlg::TMainSettingDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("MainSettingDlg"));
     setWindowTitle(QStringLiteral("設定ダイアログ"));
@@ -48,8 +42,7 @@ TMainSettingDlg::TMainSettingDlg(QWidget* parent) : QDialog(parent) {
     mFontName->addItems(FontNames(true));
     mFontSize = new QComboBox(font);
     mFontSize->setObjectName(QStringLiteral("ComboBox_FontSize"));
-    for (const char* s : kSizes)
-        mFontSize->addItem(QString::fromLatin1(s));
+    mFontSize->addItems(TCanvasSettings::FontSizeItems());
     mButtons[scFont] = new QPushButton(font);
     mButtons[scFont]->setFixedSize(48, 22);
     fg->addWidget(new QLabel(QStringLiteral("フォント名"), font), 0, 0);

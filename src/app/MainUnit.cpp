@@ -3,6 +3,7 @@
 #include "store/MessageNumbers.h"
 
 #include "app/StartCommand.h"
+#include "app/TemplateCard.h"
 #include "canvas/CanvasSettings.h"
 #include "canvas/PriPaint.h"
 #include "canvas/PriRuler.h"
@@ -21,7 +22,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,8 +32,8 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -62,6 +62,9 @@ TPrintMainForm::TPrintMainForm(QWidget* parent)
 TPrintMainForm::~TPrintMainForm() {
     // The canvas and the pictures go with the window's children and members.
     mBusy = true;
+    if (mScanTimer)
+        mScanTimer->stop();
+    mCatalogue.clear();
     if (mCanvas && !mDocumentsFolder.isEmpty())
         WriteSettings(mCanvas);
     // The units go before the children; the canvas must not keep pointing at them.
@@ -74,29 +77,14 @@ TPrintMainForm::~TPrintMainForm() {
 QString TPrintMainForm::ProgramFolder() { return ::ProgramFolder(); }
 
 void TPrintMainForm::BuildWindow() {
+    // The wizard places the side bar and its screens itself (ArrangeWindow).
     auto* central = new QWidget(this);
-    auto* row = new QHBoxLayout(central);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-
-    mSideBar = new QWidget(central);
-    mSideBar->setObjectName(QStringLiteral("ScrollBox_ToolBar"));
-    auto* side = new QVBoxLayout(mSideBar);
-    side->setContentsMargins(0, 0, 0, 0);
-    side->setSpacing(0);
-    mImageBack1 = new QLabel(mSideBar);
-    mImageBack1->setObjectName(QStringLiteral("Image_Back1"));
-    mImageBack2 = new QLabel(mSideBar);
-    mImageBack2->setObjectName(QStringLiteral("image_Back2"));
-    mImageBack2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    side->addWidget(mImageBack1);
-    side->addWidget(mImageBack2, 1);
-    row->addWidget(mSideBar);
+    mCentral = central;
+    central->resize(width(), height());
 
     mScrollBoxMain = new TPriScrollbox(central);
     mScrollBoxMain->setObjectName(QStringLiteral("ScrollBox_Main"));
     mScrollBoxMain->installEventFilter(this);
-    row->addWidget(mScrollBoxMain, 1);
     setCentralWidget(central);
 
     // The edge labels keep a 10-pixel scrollable border right of and below the page.
@@ -118,6 +106,14 @@ void TPrintMainForm::BuildWindow() {
     mRulerLong->setVisible(mRulerCheck);
     connect(mScrollBoxMain, &TPriScrollbox::OnHorzScroll, this, &TPrintMainForm::ScrollBox_MainHorzScroll);
     connect(mScrollBoxMain, &TPriScrollbox::OnVertScroll, this, &TPrintMainForm::ScrollBox_MainVertScroll);
+    // A click beside the page lets the selection go.
+    connect(mScrollBoxMain, &TPriScrollbox::OnClick, this, [this] {
+        if (!mCanvas)
+            return;
+        mCanvas->ClearSelection();
+        mCanvas->SelectCheck = mnNone;
+        mCanvas->Redraw(true, true);
+    });
     BuildToolActions();
 
     BuildFileMenu();
@@ -138,6 +134,7 @@ void TPrintMainForm::BuildWindow() {
         addToolBar(Qt::TopToolBarArea, bar);
     }
     UpdateEditActions();
+    BuildWizard(central);
 }
 
 void TPrintMainForm::BuildViewMenu() {
@@ -175,22 +172,27 @@ void TPrintMainForm::BuildViewMenu() {
     connect(mMenuGrid, &QAction::triggered, this, &TPrintMainForm::MenuItem_GlidClick);
     connect(mMenuMargin, &QAction::triggered, this, &TPrintMainForm::MenuItem_MarginClick);
     connect(mMenuRuler, &QAction::triggered, this, &TPrintMainForm::MenuItem_roolerClick);
-}
-
-void TPrintMainForm::AssignWizardImages() {
-    const QImage top = mImages.Image(0);
-    if (!top.isNull()) {
-        mImageBack1->setPixmap(QPixmap::fromImage(top));
-        mImageBack1->setFixedSize(top.size());
-        mSideBar->setFixedWidth(top.width());
-    }
-    const QImage tile = mImages.Image(1);
-    if (!tile.isNull()) {
-        QPalette pal = mImageBack2->palette();
-        pal.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(tile)));
-        mImageBack2->setAutoFillBackground(true);
-        mImageBack2->setPalette(pal);
-    }
+    // Hidden, but they work whenever they are shown. The check is the state before the click.
+    connect(mMenuLayout, &QAction::triggered, this, [this] {
+        if (!mCanvas)
+            return;
+        const bool toInput = mCanvas->BltMode() == bmLayout;
+        SetRulerCheck(toInput ? false : !mRulerCheck);
+        SetCanvasViewRect();
+        RelayoutCanvas();
+        mCanvas->SetBltMode(toInput ? bmBrowse : bmLayout);
+        mMenuLayout->setChecked(!toInput);
+        mActionPrint->setEnabled(!toInput);
+        if (auto* gap = findChild<QWidget*>(QStringLiteral("ToolButton3")))
+            gap->setEnabled(!toInput);
+        mCanvas->Redraw(true, true);
+    });
+    connect(mMenuToolBar, &QAction::triggered, this, [this] {
+        mSideBarCheck = !mSideBarCheck;
+        mMenuToolBar->setChecked(mSideBarCheck);
+        ArrangeWindow();
+        RelayoutCanvas();
+    });
 }
 
 void TPrintMainForm::CreateUnits(bool loadFieldFolder) {
@@ -222,6 +224,7 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
     if (mDocumentsFolder.isEmpty())
         mDocumentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     mTemplateName = QStringLiteral("a.tda");
+    WizardPressed() = false;
     mBusy = true;
     mSideBarCheck = true;
     mCanvas = nullptr;
@@ -268,10 +271,15 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
         return false;
     }
 
-    mRunMode = rmChoice;
+    // A start that opened or made a template shows it to be edited (a file opened from
+    // the file manager is meant to be seen); a plain start offers the catalogue.
+    const bool documentGiven = mRunMode != rmInteractive || mTemplateName != QLatin1String("a.tda");
+    ShowScreen(documentGiven ? rmEditScreen : rmChoice);
     AssignWizardImages();
     mSideBarCheck = true;
     mBusy = false;
+    ArrangeWindow();
+    BuildCatalogue();
     if (mCanvas) {
         mCanvas->SetViewRect(0, 0, mCanvas->width(), mCanvas->height());
         mCanvas->SetBltMode(bmLayout);
@@ -310,6 +318,7 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
         mCanvas->deleteLater();
     }
     mCanvas = canvas;
+    ++mDocumentCount;
     if (!mFieldUnit || !mRecordUnit)
         CreateUnits(false);
     canvas->FieldUnit = mFieldUnit.get();
@@ -389,7 +398,12 @@ void TPrintMainForm::SetupRulers() {
         return;
     switch (mCanvas->BltSizeCheck) {
     case bsNormal: mRulerSide->SetBltUnit(bu25mm); break;
-    case bsStretch: mRulerSide->SetBltUnit(bu100mm); break;
+    case bsStretch:
+        // The fit comes to any zoom; centimetres alone would leave a large page bare.
+        mRulerSide->SetBltUnit(TPriRuler::UnitForZoom(mCanvas->PageSize().x() > 0
+                                                          ? double(mCanvas->width()) / mCanvas->PageSize().x()
+                                                          : 1.0));
+        break;
     case bs200: mRulerSide->SetBltUnit(bu20mm); break;
     case bs300: mRulerSide->SetBltUnit(bu10mm); break;
     case bs400: break;
@@ -405,8 +419,10 @@ void TPrintMainForm::SetupRulers() {
     mRulerSide->SetBltSameSize(page.x());
     mRulerSide->SetBackSize(mCanvas->width());
     mRulerSide->SetBltStart(canvasAt.x() - sideAt.x());
-    const int sideWidth = sw < mCanvas->width() + mRulerLong->width() + 20 ? mCanvas->width() + sideAt.x()
-                                                                          : sw - sideAt.x() - scrollBar - 5;
+    // However the box is filled, each ruler reaches as far as the border beyond the page.
+    const int sideWidth = std::max(sw < mCanvas->width() + mRulerLong->width() + 20 ? mCanvas->width() + sideAt.x()
+                                                                                   : sw - sideAt.x() - scrollBar - 5,
+                                   canvasAt.x() + mCanvas->width() + 10 - sideAt.x());
     mRulerSide->resize(std::max(sideWidth, 1), kRulerThickness);
 
     mScrollBoxMain->SetClientTop(mRulerLong, mRulerSide->height());
@@ -415,8 +431,10 @@ void TPrintMainForm::SetupRulers() {
     mRulerLong->SetBltSameSize(page.y());
     mRulerLong->SetBackSize(mCanvas->height());
     mRulerLong->SetBltStart(canvasAt.y() - longAt.y());
-    const int longHeight = sh < mCanvas->height() + mRulerSide->height() + 20 ? mCanvas->height() + longAt.y()
-                                                                             : sh - longAt.y() - scrollBar - 5;
+    const int longHeight =
+        std::max(sh < mCanvas->height() + mRulerSide->height() + 20 ? mCanvas->height() + longAt.y()
+                                                                   : sh - longAt.y() - scrollBar - 5,
+                 canvasAt.y() + mCanvas->height() + 10 - longAt.y());
     mRulerLong->resize(kRulerThickness, std::max(longHeight, 1));
 }
 
@@ -666,8 +684,11 @@ void TPrintMainForm::HandOver(const QString& path) {
 }
 
 void TPrintMainForm::OpenAfterAsking(const QString& path) {
-    if (AskToSave())
-        OpenTemplate(path);
+    if (AskToSave() && OpenTemplate(path) && mRunMode == rmChoice) {
+        ShowScreen(rmEditScreen);
+        ArrangeWindow();
+        RelayoutCanvas();
+    }
 }
 
 void TPrintMainForm::closeEvent(QCloseEvent* event) {

@@ -10,10 +10,17 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QTimer;
+class TImage_Ex;
+class TTemplateCard;
+class TTemplateScan;
 class QMenu;
 class QToolBar;
 class TCanvasSettings;
@@ -119,6 +126,30 @@ public:
     static TDialogRunner& SettingDialogRunner();
     TRecordUnit* RecordUnit() const { return mRecordUnit.get(); }
 
+    // --- the wizard (MainUnitWizard.cpp) ---
+    // 14 user, 18 disc, 22 cover templates.
+    int Category() const { return mCategory; }
+    // RunMode := mode; the choice screen or the edit screen shows with its side button.
+    void ShowScreen(TRunMode mode);
+    // Places the side bar and the screen being shown in the window.
+    void ArrangeWindow();
+    // Frees the cards and starts reading the current category's folder; the cards come
+    // one after another while the window goes on (CatalogueFilling).
+    void BuildCatalogue();
+    // Starts reading `folder` into the catalogue; message 35 and false when it is gone.
+    bool ScanTemplateFolder(const QString& folder, const QString& thumbnailFolder);
+    bool CatalogueFilling() const;
+    // Reads what is left of the folder now (tests, tools).
+    void FinishCatalogue();
+    const std::vector<std::unique_ptr<TTemplateCard>>& Catalogue() const { return mCatalogue; }
+    // The one press flag of all wizard buttons: a press is taken only when it is clear,
+    // a release acts only when it is set.
+    static bool& WizardPressed();
+    // A card's edit and print buttons: open the template for editing, or print it from
+    // the choice screen. Message 1 when the file is gone.
+    void OpenCardTemplate(const QString& path);
+    void PrintCardTemplate(const QString& path);
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -176,6 +207,30 @@ private:
     void Action_PrevForcusExecute();
     void Action_NextForcusExecute();
     void AssignWizardImages();
+    void BuildWizard(QWidget* central);
+    void PlaceWizardControls();
+    void ReadCatalogueBatch();
+    void AddCatalogueCard(std::unique_ptr<TTemplateCard> card);
+    void PlaceVisibleCards();
+    void SizeCatalogueBackgrounds();
+    void ConnectCardButton(TImage_Ex* button, bool edit);
+    // Side and category buttons: press, release, pointer in and out.
+    void Image_SideChoiceMouseDown();
+    void Image_SideChoiceMouseUp();
+    void Image_SideEditMouseDown();
+    void Image_SideEditMouseUp();
+    void Image_SideMouseEnter(TImage_Ex* button);
+    void Image_SideMouseLeave(TImage_Ex* button);
+    void Image_ChoiceUserMouseDown(TImage_Ex* button);
+    void Image_ChoiceUserMouseUp(TImage_Ex* button);
+    void Image_ChoiceUserMouseEnter(TImage_Ex* button);
+    void Image_ChoiceUserMouseLeave(TImage_Ex* button);
+    // The six input boxes: entering one selects its fields, typing feeds them.
+    void Edit_TitleClick(QLineEdit* edit);
+    void EditKeyUp(QLineEdit* edit);
+    // The card's document made from its file, its fields showing their input text.
+    bool LoadCardTemplate(const QString& path);
+    void ActionOpenedDocument();
     // View menu: checks on opening, then the commands.
     void ViewMenuOpening();
     void MenuItem_GlidClick();
@@ -254,8 +309,29 @@ private:
     QAction* mMenuRuler = nullptr;
     QAction* mMenuZoom[4] = {}; // by Tag: 等倍, 画面サイズ, 200%, 300%
     QAction* mMenuToolBar = nullptr;
+    QWidget* mCentral = nullptr;
     QWidget* mSideBar = nullptr;
-    QLabel* mImageBack1 = nullptr;
-    QLabel* mImageBack2 = nullptr;
+    TImage_Ex* mImageBack1 = nullptr;
+    TImage_Ex* mImageBack2 = nullptr;
+    TImage_Ex* mImageSideChoice = nullptr;
+    TImage_Ex* mImageSideEdit = nullptr;
+    QScrollArea* mScrollBoxChoice = nullptr;
+    QWidget* mChoiceClient = nullptr;
+    TImage_Ex* mImageChoiceBg = nullptr;
+    TImage_Ex* mImageChoiceSelectBg = nullptr;
+    TImage_Ex* mCategoryButtons[3] = {};
+    QLabel* mCatalogueHint = nullptr; // says why the catalogue is empty
+    void ShowCatalogueHint();
+    QWidget* mScrollBoxInput = nullptr;
+    TImage_Ex* mImageInputBg = nullptr;
+    TImage_Ex* mInputCaptions[6] = {};
+    QLineEdit* mInputEdits[6] = {}; // by Tag: title, subtitle, date, memo 1, memo 2, author
+    std::vector<std::unique_ptr<TTemplateCard>> mCatalogue;
+    std::unique_ptr<TTemplateScan> mScan;
+    QTimer* mScanTimer = nullptr;
+    // Canvases made so far, and how many the wizard had seen when it last chose a screen:
+    // a menu command that made one brings the edit screen.
+    int mDocumentCount = 0;
+    int mDocumentsSeen = 0;
     QAction* mToolActions[omQRcode + 1] = {};
 };

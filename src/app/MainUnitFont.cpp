@@ -20,8 +20,6 @@ namespace {
 
 // Width ratios of turned text, in the order the width box lists them.
 constexpr double kWidthRatios[] = {3.0, 2.0, 1.5, 1.2, 1.0, 0.9, 0.8, 0.7, 0.5, 0.4};
-const char* const kFontSizes[] = {"6",  "7",  "8",  "9",  "10", "11", "12", "14", "16",
-                                  "18", "20", "22", "24", "28", "36", "48", "72"};
 
 QComboBox* box(QWidget* parent, const char* name, int width) {
     auto* c = new QComboBox(parent);
@@ -66,8 +64,7 @@ void TPrintMainForm::BuildFontBoxes(QToolBar* bar) {
     for (double r : kWidthRatios)
         mTextWidth->addItem(QString::number(std::lround(r * 100)) + QStringLiteral("%"));
     mFontSize = box(bar, "ComboBox_FontSize", 59);
-    for (const char* s : kFontSizes)
-        mFontSize->addItem(QString::fromLatin1(s));
+    mFontSize->addItems(TCanvasSettings::FontSizeItems());
     bar->addWidget(mFontName);
     bar->addWidget(mFontStyle);
     bar->addWidget(mTextWidth)->setVisible(false);
@@ -107,8 +104,18 @@ void TPrintMainForm::UpdateFontBoxes(const TPriBase* object) {
     for (QComboBox* c : {mFontName, mFontSize, mFontStyle})
         c->setEnabled(label != nullptr);
     mTextWidth->setEnabled(false);
-    if (!label)
+    if (!label) {
+        // Greyed, the boxes show what new text gets.
+        if (mCanvas) {
+            if (const int i = mFontName->findText(mCanvas->DefaultFont.family()); i >= 0)
+                mFontName->setCurrentIndex(i);
+            if (const int i = mFontSize->findText(QString::number(mCanvas->DefaultFont.pointSize())); i >= 0)
+                mFontSize->setCurrentIndex(i);
+            const QFont& f = mCanvas->DefaultFont;
+            mFontStyle->setCurrentIndex((f.bold() ? 1 : 0) + (f.italic() ? 2 : 0));
+        }
         return;
+    }
     if (const int i = mFontName->findText(label->FontName); i >= 0)
         mFontName->setCurrentIndex(i);
     if (const int i = mFontSize->findText(QString::number(label->SameFSize)); i >= 0)

@@ -19,6 +19,10 @@ public:
     QFont DefaultFont;                  // face and size of new text
     TColor DefaultFontColor = 0x000000; // and its colour
 
+    // The point sizes every font size box offers, the tool bar's and the settings
+    // dialog's alike, smallest first.
+    static const QStringList& FontSizeItems();
+
     const QStringList& CustomColorList() const { return mCustomColors; }
     // Takes a list of exactly 16 entries (six hexadecimal digits each); any other list
     // leaves the colours as they were.

@@ -218,9 +218,9 @@ bool TPriDocument::Undo() {
     return mUndo.Undo(*page, host);
 }
 
-TTemplateResult TPriDocument::LoadTemplate(const QString& path, int contentKind) {
+TTemplateResult TPriDocument::LoadTemplate(const QString& path, int contentKind, const TTemplateProgress& progress) {
     TTemplateDocument read;
-    TTemplateResult result = TTemplateReader::ReadFile(path, contentKind, read);
+    TTemplateResult result = TTemplateReader::ReadFile(path, contentKind, read, progress);
     if (!result.Ok)
         return result; // nothing of the open document has been touched
     ClearDocument();
@@ -232,7 +232,19 @@ TTemplateResult TPriDocument::LoadTemplate(const QString& path, int contentKind)
     const QPoint size = PageSizeFor(read.Paper, ScreenInch());
     SetPageSize(size.x(), size.y());
     CopyPaper(PrintPaper, read.Paper);
-    LayoutObjects();
+    // Laying out the text of many objects takes as long as reading them: the same bars
+    // go round once more.
+    const int pages = PageCount();
+    for (int p = 0; p < pages; ++p) {
+        const auto& objects = mPages[static_cast<size_t>(p)]->Objects;
+        const int n = static_cast<int>(objects.size());
+        for (int i = 0; i < n; ++i) {
+            Attach(*objects[static_cast<size_t>(i)]);
+            objects[static_cast<size_t>(i)]->UpdateHandles();
+            if (progress)
+                progress(p, pages, i + 1, n);
+        }
+    }
     for (const auto& page : mPages) {
         page->RefreshBackgroundView(size);
         // Only the loaded pictures are stored; their adjustments are worked out again now
@@ -245,7 +257,8 @@ TTemplateResult TPriDocument::LoadTemplate(const QString& path, int contentKind)
     return result;
 }
 
-TTemplateResult TPriDocument::SaveTemplate(const QString& path, const TRect& margins, int contentKind) {
+TTemplateResult TPriDocument::SaveTemplate(const QString& path, const TRect& margins, int contentKind,
+                                           const TTemplateProgress& progress) {
     // A document built by a script or read by a tool may never have been laid out; its
     // thumbnails must show what the window would.
     LayoutObjects();
@@ -254,6 +267,7 @@ TTemplateResult TPriDocument::SaveTemplate(const QString& path, const TRect& mar
     writer.PageSize = mPageSize;
     writer.PrintMargins = margins;
     writer.ScreenInch = ScreenInch();
+    writer.Progress = progress;
     QByteArray image;
     TTemplateResult result = writer.Build(image);
     if (!result.Ok)

@@ -140,12 +140,15 @@ public:
     // --- template files: the results name the messages, the caller shows them ---
     // Reads a template and, only when it reads whole, replaces the pages and paper with it
     // and lays it out; a failure leaves the document as it was.
-    TTemplateResult LoadTemplate(const QString& path, int contentKind = tda::ckAll);
+    // `progress` hears of every object read and then laid out.
+    TTemplateResult LoadTemplate(const QString& path, int contentKind = tda::ckAll,
+                                 const TTemplateProgress& progress = {});
     // Lays the objects out, then writes the whole document with `margins` (layout px)
     // cropping the backgrounds of the thumbnails; a failure leaves any existing file as it
     // was. Whether or not the file was written, the selection is cleared, the pending step
     // committed and TempLatePath set.
-    TTemplateResult SaveTemplate(const QString& path, const TRect& margins, int contentKind = tda::ckAll);
+    TTemplateResult SaveTemplate(const QString& path, const TRect& margins, int contentKind = tda::ckAll,
+                                 const TTemplateProgress& progress = {});
 
 private:
     // What the undo model asks of the document: the selection it restores and the

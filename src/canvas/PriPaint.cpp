@@ -64,17 +64,24 @@ void TPriPaint::SetBltMode(TBltMode value) {
     } else {
         CommitTextEditor();
     }
-    if (TPriData* page = CurrentPage()) {
-        for (auto& o : page->Objects) {
-            if (o->ObjectNum() == OBJECT_FIELD) {
-                if (auto* f = dynamic_cast<TPriField*>(o.get()))
-                    f->SetBltmode(value);
-                if (auto* t = dynamic_cast<TTextEditable*>(o.get()))
-                    t->RelayoutText(ScreenPixelsPerInch());
-            }
-        }
-    }
+    PassModeToFields(value);
     mBltMode = value;
+}
+
+void TPriPaint::PassModeToFields(TBltMode mode) {
+    TPriData* page = CurrentPage();
+    if (!page)
+        return;
+    // Fields inside groups show their typed text too.
+    page->ForEachObject([&](TPriBase* o) {
+        if (o->ObjectNum() != OBJECT_FIELD)
+            return;
+        auto* f = dynamic_cast<TPriField*>(o);
+        if (!f || f->Bltmode() == mode)
+            return;
+        f->SetBltmode(mode);
+        f->RelayoutText(ScreenPixelsPerInch());
+    });
 }
 
 void TPriPaint::SetObjectMode(TObjectMode value) {
@@ -88,6 +95,8 @@ void TPriPaint::SetPageNum(int value) {
         return;
     CommitTextEditor();
     mDocument->SetPageNum(value);
+    // The page now shown takes the mode as the one before it did.
+    PassModeToFields(mBltMode);
     Redraw(true, true);
 }
 

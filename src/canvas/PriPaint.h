@@ -155,6 +155,9 @@ public:
     // Writes the whole document with the printer margins cropping the thumbnails'
     // backgrounds; a failure leaves any existing file untouched.
     bool SaveTemplate(const QString& path, int contentKind = 0);
+    // Both show the two-bar progress window "テンプレート" once the work has taken this long
+    // (400 ms unless changed).
+    static void SetTemplateProgressDelay(int milliseconds);
 
     // --- view ---
     // The page recorded once at layout pixels and stretched into the display bitmap,
@@ -240,7 +243,8 @@ public:
     void SelectAll();
     // Moves the selection to the object before or after the first selected one in page
     // order, wrapping around and passing over deleted objects; with nothing selected the
-    // first object is chosen.
+    // first object is chosen. In input mode the in-place editor moves instead, to the
+    // previous or next label or field that is neither locked nor deleted, wrapping around.
     void FocusPrevious();
     void FocusNext();
 
@@ -253,8 +257,8 @@ public:
     void SetTextWidth(double ratio);
 
     // --- stacking order and groups (PriPaintArrange.cpp) ---
-    // Each unlocked selected object in turn, in selection order: to the top, one up, to
-    // the bottom, one down. One undoable step even when nothing could move.
+    // The unlocked selected objects to the top, one up, to the bottom, one down, keeping
+    // their order among themselves. One undoable step even when nothing could move.
     void BringToFront();
     void BringForward();
     void SendToBack();
@@ -283,7 +287,8 @@ public:
 
     // --- right-click menus and the object commands (PriPaintMenus.cpp) ---
     // The menu to show for a right press on `object`: its kind's menu, the unlock menu
-    // for a locked object, nothing for the empty area. Owned by the canvas.
+    // for a locked object, for the empty area (null) paste and select all. Owned by the
+    // canvas.
     QMenu* ContextMenuFor(TPriBase* object);
     // Locks or unlocks every selected object whose lock differs, as one undoable step.
     void SetLock(bool value);
@@ -380,6 +385,11 @@ private:
     void DocumentChanged() override { Redraw(true, true); }
     void ObjectFreed(TPriBase* object) override;
 
+    // The in-place editor's move to the next (+1) or previous (-1) object that takes input.
+    void MoveEditorFocus(int step);
+    // Every field of the current page, grouped ones too, shows what `mode` shows.
+    void PassModeToFields(TBltMode mode);
+
     // The mouse state machine: one routine per state and event.
     void MouseDown(Qt::MouseButton button, bool shift, bool dbl, QPoint at, QPoint global);
     void BrowseDown(Qt::MouseButton button, QPoint at);
@@ -409,6 +419,7 @@ private:
     void RunMenuCommand(int command);
     std::map<int, QMenu*> mKindMenus;
     QMenu* mUnlockMenu = nullptr;
+    QMenu* mEmptyMenu = nullptr;
     // Shared helpers of the gestures.
     bool InsideControl(QPoint at) const;
     TRect ViewRectToLayout(const TRect& r) const;

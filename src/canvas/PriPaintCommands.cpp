@@ -47,11 +47,42 @@ void TPriPaint::SelectAll() {
     cmd::SelectAll(*this);
 }
 
-void TPriPaint::FocusPrevious() { cmd::MoveFocus(*this, -1); }
+void TPriPaint::FocusPrevious() {
+    if (mBltMode == bmBrowse) {
+        MoveEditorFocus(-1);
+        return;
+    }
+    cmd::MoveFocus(*this, -1);
+}
 
 void TPriPaint::FocusNext() {
+    if (mBltMode == bmBrowse) {
+        MoveEditorFocus(+1);
+        return;
+    }
     cmd::MoveFocus(*this, +1);
     ReportSelection();
+}
+
+void TPriPaint::MoveEditorFocus(int step) {
+    TPriData* page = CurrentPage();
+    if (!page)
+        return;
+    const int n = page->Count();
+    const int editing = mTextEditor->property("Tag").toInt();
+    // From the object in the editor, else from just before the first (or after the last).
+    const int start = editing >= 0 && editing < n ? editing : step > 0 ? -1 : n;
+    for (int k = 1; k <= n; ++k) {
+        const int i = ((start + step * k) % n + n) % n;
+        if (i == start)
+            return; // round to where it began: nothing else takes input
+        TPriBase* o = page->At(i);
+        if ((o->ObjectNum() == OBJECT_LABEL || o->ObjectNum() == OBJECT_FIELD) && !o->LockCheck && !o->UndoCheck) {
+            CommitTextEditor();
+            OpenTextEditor(o, i);
+            return;
+        }
+    }
 }
 
 void TPriPaint::SetFontName(const QString& name) { cmd::SetFontName(*mDocument, name); }

@@ -38,6 +38,7 @@ enum TMenuCommand : std::uint8_t {
     mcSampleText,
     mcPortalRows,
     mcToField,
+    mcSelectAll,
 };
 
 struct TMenuItem {
@@ -179,8 +180,21 @@ QMenu* TPriPaint::BuildMenu(const std::vector<std::pair<QString, int>>& items) {
 }
 
 QMenu* TPriPaint::ContextMenuFor(TPriBase* object) {
-    if (!object)
-        return nullptr; // the empty area offers nothing to choose
+    if (!object) {
+        // The empty area: what a press there can do. A menu of nothing but a separator
+        // would open as an empty box.
+        if (!mEmptyMenu)
+            mEmptyMenu = BuildMenu({{QStringLiteral("貼り付け"), mcPaste},
+                                    {QStringLiteral("-"), mcNone},
+                                    {QStringLiteral("全て選択"), mcSelectAll}});
+        for (QAction* a : mEmptyMenu->actions()) {
+            if (a->data().toInt() == mcPaste)
+                a->setEnabled(ClipboardHasData());
+            else if (a->data().toInt() == mcSelectAll)
+                a->setEnabled(HasObjects());
+        }
+        return mEmptyMenu;
+    }
     if (object->LockCheck) {
         if (!mUnlockMenu)
             mUnlockMenu = BuildMenu({{QStringLiteral("ロック解除"), mcUnlock}});
@@ -239,6 +253,10 @@ void TPriPaint::RunMenuCommand(int command) {
     case mcCut: Cut(); break;
     case mcCopy: Copy(); break;
     case mcPaste: Paste(); break;
+    case mcSelectAll:
+        SelectAll();
+        Redraw(true, true);
+        break;
     default: break;
     }
     emit CommandStatesChanged();

@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <climits>
+
 TPriRuler::TPriRuler(QWidget* parent) : QWidget(parent), mColor(clr::clBtnFace) {
     // Every pixel is painted here.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -70,6 +72,22 @@ int TPriRuler::StepOf(TBltUnit unit) {
     case bu100mm: return 100;
     }
     return 25;
+}
+
+TBltUnit TPriRuler::UnitForZoom(double zoom) {
+    const double pxPerMm = zoom * TPriPaint::ScreenPixelsPerInch() / 25.4;
+    if (pxPerMm >= 9)
+        return bu10mm;
+    if (pxPerMm >= 5.5)
+        return bu20mm;
+    if (pxPerMm >= 3.4)
+        return bu25mm;
+    return bu100mm;
+}
+
+int TPriRuler::NumberStart(int tick, int extent, int length) {
+    // Past the ruler's end the number would be cut off: it goes before its tick instead.
+    return tick + 5 + extent <= length ? tick + 5 : tick - 5 - extent;
 }
 
 std::vector<TRulerTick> TPriRuler::Ticks() const {
@@ -137,6 +155,8 @@ void TPriRuler::paintEvent(QPaintEvent*) {
         p.setFont(f);
         const QFontMetrics fm(f);
         const int q = (mBltVec == bvHorz ? h : w) / 4;
+        const int length = mBltVec == bvHorz ? w : h;
+        int free = INT_MIN; // where the last number drawn ends, along the ruler
         for (const TRulerTick& t : ticks) {
             const int at = mBltStart + t.Pos;
             if (mBltVec == bvHorz)
@@ -144,12 +164,19 @@ void TPriRuler::paintEvent(QPaintEvent*) {
             else
                 p.drawLine(t.Depth, at, w, at);
             if (mBltStrCheck && t.Number >= 0) {
-                // Text is placed by its top-left corner, 5 pixels after the tick.
+                // Text is placed by its top-left corner, 5 pixels after the tick. Where the
+                // zoom brings the centimetres closer than their numbers are long, a number
+                // that would run into the one before is left out.
                 const QString n = QString::number(t.Number);
+                const int extent = mBltVec == bvHorz ? fm.horizontalAdvance(n) : fm.height();
+                const int start = NumberStart(at, extent, length);
+                if (start < free + 2)
+                    continue;
+                free = start + extent;
                 if (mBltVec == bvHorz)
-                    p.drawText(at + 5, q + fm.ascent(), n);
+                    p.drawText(start, q + fm.ascent(), n);
                 else
-                    p.drawText(q, at + 5 + fm.ascent(), n);
+                    p.drawText(q, start + fm.ascent(), n);
             }
         }
     }

@@ -58,6 +58,13 @@ public:
 
     // Tick spacing of a unit in 0.1 mm: 10, 20, 25, 50, 100.
     static int StepOf(TBltUnit unit);
+    // The graduation for a canvas `zoom` times the layout size (the fit's zoom is any
+    // ratio): the units the fixed zooms use at 100, 200 and 300 % from the zoom on where
+    // their ticks are as far apart, centimetres alone below 90 %.
+    static TBltUnit UnitForZoom(double zoom);
+    // Where a number `extent` pixels long starts along a ruler `length` long, for its tick
+    // at `tick`: 5 pixels after the tick, or before it when it would run past the end.
+    static int NumberStart(int tick, int extent, int length);
     // The graduation as it is painted; empty while the page, label or canvas has no length.
     std::vector<TRulerTick> Ticks() const;
 

@@ -5,7 +5,9 @@
 
 #include <QChildEvent>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 TPriScrollbox::TPriScrollbox(QWidget* parent) : QScrollArea(parent), mColor(clr::clBtnFace) {
     mClient = new QWidget;
@@ -79,8 +81,15 @@ bool TPriScrollbox::eventFilter(QObject* watched, QEvent* event) {
                 child->installEventFilter(this);
         if (event->type() == QEvent::ChildRemoved)
             UpdateRange();
+        if (event->type() == QEvent::MouseButtonPress
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            emit OnClick();
     } else {
         switch (event->type()) {
+        case QEvent::Wheel:
+            // Over the page or a ruler the wheel scrolls the box, as beside them.
+            wheelEvent(static_cast<QWheelEvent*>(event));
+            return true;
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Show:
@@ -94,4 +103,16 @@ bool TPriScrollbox::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QScrollArea::eventFilter(watched, event);
+}
+
+void TPriScrollbox::wheelEvent(QWheelEvent* event) {
+    // Each notch scrolls the same few pixels, down and up; a horizontal wheel sideways.
+    mWheelRest += event->angleDelta();
+    const QPoint notches(mWheelRest.x() / 120, mWheelRest.y() / 120); // whole notches only
+    mWheelRest -= notches * 120;
+    if (!notches.isNull()) {
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - notches.y() * kWheelStep);
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - notches.x() * kWheelStep);
+    }
+    event->accept();
 }

@@ -29,18 +29,25 @@ public:
     // Sizes the surface to its visible children (at least the visible area).
     void UpdateRange();
 
+    // Pixels one notch of the mouse wheel scrolls.
+    static constexpr int kWheelStep = 10;
+
 signals:
     // After the box has scrolled; the standard scrolling has already moved the children.
     void OnHorzScroll();
     void OnVertScroll();
+    // The left button was pressed on the box's own surface, where no child lies.
+    void OnClick();
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QWidget* mClient = nullptr;
     TColor mColor;
     bool mUpdating = false;
+    QPoint mWheelRest; // the part of a notch a fine wheel has turned so far
 };

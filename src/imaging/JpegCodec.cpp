@@ -3,6 +3,7 @@
 #include "imaging/PictureBudget.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -78,7 +79,8 @@ bool scanCanCarry(const jpeg_decompress_struct& cinfo, qint64 scanBytes) {
     return blocks * bitsPerBlock <= scanBytes * 8;
 }
 
-bool decodeInto(const unsigned char* data, unsigned long size, qint64 maxPixels, QImage& out, char* message) {
+bool decodeInto(const unsigned char* data, unsigned long size, qint64 maxPixels, QImage& out, char* message,
+                QSize box = QSize()) {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     setupErrors(err);
@@ -106,6 +108,17 @@ bool decodeInto(const unsigned char* data, unsigned long size, qint64 maxPixels,
                       "picture of %ux%u pixels is more than the %lld pixels left of the document's limit",
                       cinfo.image_width, cinfo.image_height, static_cast<long long>(TPictureBudget::Remaining()));
         return false;
+    }
+    if (box.isValid() && (cinfo.image_width > unsigned(box.width()) || cinfo.image_height > unsigned(box.height()))) {
+        // The smallest of the decoder's n/8 scales that still covers the picture fitted
+        // into the box: a small copy is wanted, and the DCT gives it for a fraction of the work.
+        const double f = std::min(double(box.width()) / cinfo.image_width, double(box.height()) / cinfo.image_height);
+        const double fw = std::floor(cinfo.image_width * f), fh = std::floor(cinfo.image_height * f);
+        unsigned n = 1;
+        while (n < 8 && (std::ceil(cinfo.image_width * n / 8.0) < fw || std::ceil(cinfo.image_height * n / 8.0) < fh))
+            ++n;
+        cinfo.scale_num = n;
+        cinfo.scale_denom = 8;
     }
     QImage::Format format = QImage::Format_RGB32;
     bool cmyk = false;
@@ -221,6 +234,10 @@ bool encodeInto(const QImage& image, QByteArray& out, int quality, char* message
 } // namespace
 
 QImage TJpegCodec::Decode(const char* data, qsizetype size, QString* error) {
+    return DecodeForBox(data, size, QSize(), error);
+}
+
+QImage TJpegCodec::DecodeForBox(const char* data, qsizetype size, QSize box, QString* error) {
     QImage image;
     char message[JMSG_LENGTH_MAX] = {};
     if (!data || size <= 0) {
@@ -229,7 +246,7 @@ QImage TJpegCodec::Decode(const char* data, qsizetype size, QString* error) {
         return image;
     }
     if (!decodeInto(reinterpret_cast<const unsigned char*>(data), static_cast<unsigned long>(size),
-                    MaxPixelsFor(size), image, message)) {
+                    MaxPixelsFor(size), image, message, box)) {
         if (error)
             *error = QString::fromLocal8Bit(message);
         return QImage();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 // JPEG pictures through libjpeg-turbo: page thumbnails, page backgrounds and JPEG pictures
@@ -23,6 +24,11 @@ public:
     static QImage Decode(const QByteArray& data, QString* error = nullptr) {
         return Decode(data.constData(), data.size(), error);
     }
+    // As Decode, for a picture to be shown fitted into `box`: a picture larger than the box
+    // comes back reduced by the decoder's own n/8 scaling to the smallest size that still
+    // covers that fit (never below it), which costs a fraction of a whole decode. An
+    // invalid box decodes the whole picture.
+    static QImage DecodeForBox(const char* data, qsizetype size, QSize box, QString* error = nullptr);
 
     // Appends a JFIF JPEG of `image` to `out`. Grey pictures (Format_Grayscale8) stay grey,
     // everything else is written as RGB with 4:2:0 chroma, as the library sets it by

@@ -215,26 +215,28 @@ void TPriBase::DragMove(QPainter*, QPoint delta) {
         DragRect = DragRect.translated(delta.x(), delta.y());
 }
 
-void TPriBase::DragSize(QPainter*, QPoint delta, QPoint, int handle, QPoint pageSize, QPoint viewSize) {
-    if (LockCheck)
-        return;
-    DragRect = BoundsRect();
+TRect TPriBase::DraggedRect(TRect r, int handle, QPoint delta, QPoint pageSize, QPoint viewSize) {
     const int dx = Rnd(delta.x() / (static_cast<double>(viewSize.x()) / pageSize.x()));
     const int dy = Rnd(delta.y() / (static_cast<double>(viewSize.y()) / pageSize.y()));
-    TRect& r = DragRect;
-    if (handle == 0 || handle == 3 || handle == 5)
+    if (handle == hnTopLeft || handle == hnLeft || handle == hnBottomLeft)
         r.Left += dx;
-    else if (handle == 2 || handle == 4 || handle == 7)
+    else if (handle == hnTopRight || handle == hnRight || handle == hnBottomRight)
         r.Right += dx;
-    if (handle == 0 || handle == 1 || handle == 2)
+    if (handle == hnTopLeft || handle == hnTop || handle == hnTopRight)
         r.Top += dy;
-    else if (handle == 5 || handle == 6 || handle == 7)
+    else if (handle == hnBottomLeft || handle == hnBottom || handle == hnBottomRight)
         r.Bottom += dy;
-    // An edge dragged past its opposite takes the opposite's place.
     if (r.Left > r.Right)
         std::swap(r.Left, r.Right);
     if (r.Top > r.Bottom)
         std::swap(r.Top, r.Bottom);
+    return r;
+}
+
+void TPriBase::DragSize(QPainter*, QPoint delta, QPoint, int handle, QPoint pageSize, QPoint viewSize) {
+    if (LockCheck)
+        return;
+    DragRect = DraggedRect(BoundsRect(), handle, delta, pageSize, viewSize);
 }
 
 void TPriBase::EndDrag(QPainter* canvas) {

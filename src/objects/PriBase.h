@@ -13,6 +13,18 @@ class QPainter;
 class TStreamReader;
 class TStreamWriter;
 
+// The eight sizing handles around an object's frame, as PtInHandle numbers them.
+enum THandle : int {
+    hnTopLeft = 0,
+    hnTop = 1,
+    hnTopRight = 2,
+    hnLeft = 3,
+    hnRight = 4,
+    hnBottomLeft = 5,
+    hnBottom = 6,
+    hnBottomRight = 7
+};
+
 // Base of every print object. Geometry is held twice: in layout pixels (the page at the
 // screen's dots per inch and 100 %) for editing, and in 0.1 mm for storage and printing.
 // Objects know nothing of widgets or of the undo list; the canvas drives them only
@@ -93,6 +105,11 @@ public:
     TRect LastFrame;
 
 protected:
+    // `start` (layout pixels) with the edges that `handle` moves pushed by `delta` (view
+    // pixels, turned into layout pixels at the view's scale); an edge dragged past its
+    // opposite takes the opposite's place.
+    static TRect DraggedRect(TRect start, int handle, QPoint delta, QPoint pageSize, QPoint viewSize);
+
     explicit TPriBase(TObjectNumber kind);
     void SetObjectNum(TObjectNumber kind) { mObjectNum = kind; }
     // Base stream record, read first and written first by every kind. Reading keeps the

@@ -1,6 +1,7 @@
 #include "objects/PriGroup.h"
 
 #include "objects/FigurePainting.h"
+#include "objects/PriLine.h"
 #include "io/PriStream.h"
 
 TPriGroup::TPriGroup() : TPriBase(OBJECT_GROUP) {}
@@ -49,18 +50,84 @@ void TPriGroup::MmToScreen(QPoint pageSize, int screenInch) {
     TPriBase::MmToScreen(pageSize, screenInch);
     for (auto& m : mMembers)
         m->MmToScreen(pageSize, screenInch);
+    mMovedPx = QPoint();
+    mMembersScaled = false;
+}
+
+void TPriGroup::ShiftMm(TPriBase& object, QPoint delta) {
+    object.MmLeft += delta.x();
+    object.MmTop += delta.y();
+    if (auto* g = dynamic_cast<TPriGroup*>(&object)) {
+        g->mMovedPx = QPoint();
+        for (auto& m : g->mMembers)
+            ShiftMm(*m, delta);
+    }
 }
 
 void TPriGroup::ScreenToMm(QPoint pageSize, int screenInch) {
+    // Converting each member's pixels would round each one on its own and change the gaps
+    // between them; the group's move is converted once and given to all of them.
+    const QPoint shift(PixelToMm(Left, screenInch) - PixelToMm(Left - mMovedPx.x(), screenInch),
+                       PixelToMm(Top, screenInch) - PixelToMm(Top - mMovedPx.y(), screenInch));
     TPriBase::ScreenToMm(pageSize, screenInch);
-    for (auto& m : mMembers)
-        m->ScreenToMm(pageSize, screenInch);
+    if (mMembersScaled) {
+        for (auto& m : mMembers)
+            m->ScreenToMm(pageSize, screenInch);
+    } else if (!mMovedPx.isNull()) {
+        for (auto& m : mMembers) {
+            ShiftMm(*m, shift);
+            m->MmToScreen(pageSize, screenInch);
+        }
+    } else {
+        // Nothing of the group's doing changed them: a member whose pixels still show its
+        // stored values keeps them; one placed in pixels since takes them from its pixels.
+        for (auto& m : mMembers) {
+            const bool shown = MmToPixel(m->MmLeft, screenInch) == m->Left && MmToPixel(m->MmTop, screenInch) == m->Top
+                               && MmToPixel(m->MmWidth, screenInch) == m->Width
+                               && MmToPixel(m->MmHeight, screenInch) == m->Height;
+            if (!shown || dynamic_cast<TPriGroup*>(m.get()))
+                m->ScreenToMm(pageSize, screenInch);
+        }
+    }
+    mMovedPx = QPoint();
+    mMembersScaled = false;
+}
+
+void TPriGroup::CarryMember(TPriBase& member, QPoint delta) {
+    if (auto* g = dynamic_cast<TPriGroup*>(&member)) {
+        g->Left += delta.x();
+        g->Top += delta.y();
+        g->mMovedPx += delta;
+        for (auto& m : g->mMembers)
+            CarryMember(*m, delta);
+        return;
+    }
+    const QPoint wanted(member.Left + delta.x(), member.Top + delta.y());
+    const bool locked = member.LockCheck;
+    member.LockCheck = false;
+    member.MoveBy(delta); // the kind's own move keeps whatever it keeps (line ends, pictures)
+    member.LockCheck = locked;
+    // Its own page test held it back: it still goes where the group takes it.
+    const QPoint rest = wanted - QPoint(member.Left, member.Top);
+    if (rest.isNull())
+        return;
+    member.Left = wanted.x();
+    member.Top = wanted.y();
+    if (auto* line = dynamic_cast<TPriLine*>(&member)) {
+        line->StartPoint += rest;
+        line->EndPoint += rest;
+    }
 }
 
 void TPriGroup::MoveBy(QPoint delta) {
+    const QPoint before(Left, Top);
     TPriBase::MoveBy(delta);
+    const QPoint moved = QPoint(Left, Top) - before;
+    if (moved.isNull())
+        return;
+    mMovedPx += moved;
     for (auto& m : mMembers)
-        m->MoveBy(delta);
+        CarryMember(*m, moved);
 }
 
 bool TPriGroup::LoadFromStream(TStreamReader& stream, int) {
@@ -121,19 +188,26 @@ void TPriGroup::ApplyDrag(QPoint pageSize, QPoint viewSize) {
         return;
     // An axis without extent has nothing to scale (the drag-across rule above already
     // refuses widening one; this keeps a frame set by other means from dividing by 0).
+    // Scaled members get their 0.1 mm values from their pixels at the next conversion.
     if (Width != 0) {
         const double f = static_cast<double>(d.width()) / Width;
-        if (l == d.Left && r != d.Right)
+        if (l == d.Left && r != d.Right) {
             ScaleAxis(0, l, f, l);
-        else if (r == d.Right && d.Left != l)
+            mMembersScaled = true;
+        } else if (r == d.Right && d.Left != l) {
             ScaleAxis(0, l, f, d.Left);
+            mMembersScaled = true;
+        }
     }
     if (Height != 0) {
         const double f = static_cast<double>(d.height()) / Height;
-        if (t == d.Top && b != d.Bottom)
+        if (t == d.Top && b != d.Bottom) {
             ScaleAxis(1, t, f, t);
-        else if (b == d.Bottom && d.Top != t)
+            mMembersScaled = true;
+        } else if (b == d.Bottom && d.Top != t) {
             ScaleAxis(1, t, f, d.Top);
+            mMembersScaled = true;
+        }
     }
     TPriBase::ApplyDrag(pageSize, viewSize);
 }

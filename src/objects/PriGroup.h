@@ -31,7 +31,14 @@ public:
     // Base copy and Count; the members are not copied.
     void AssignObject(const TPriBase& source, bool geometryOnly) override;
     void MmToScreen(QPoint pageSize, int screenInch) override;
+    // The group's own 0.1 mm values from its pixels. Members whose pixels a handle drag
+    // scaled take theirs from their pixels too; after moves they all shift by one and the
+    // same 0.1 mm offset (what the group's move comes to) and take their pixels from that,
+    // so they keep their stored places relative to each other; otherwise a member keeps its
+    // values while its pixels still show them.
     void ScreenToMm(QPoint pageSize, int screenInch) override;
+    // Moves the group; when it moved, every member moves by exactly as much, whatever its
+    // own lock and place.
     void MoveBy(QPoint delta) override;
     // Base record and the member count.
     bool LoadFromStream(TStreamReader& stream, int version) override;
@@ -83,6 +90,12 @@ public:
     static std::vector<std::unique_ptr<TPriBase>> Renest(std::vector<std::unique_ptr<TPriBase>> flat, int maxDepth);
 
 private:
+    static void CarryMember(TPriBase& member, QPoint delta);
+    static void ShiftMm(TPriBase& object, QPoint delta);
+
     std::vector<std::unique_ptr<TPriBase>> mMembers;
     int mCount = 0;
+    // What happened to the members' pixels since the last conversion.
+    QPoint mMovedPx;
+    bool mMembersScaled = false;
 };

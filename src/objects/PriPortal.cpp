@@ -41,22 +41,8 @@ void TPriPortal::BeginDrag(QPoint pageSize, QPoint viewSize) {
 void TPriPortal::DragSize(QPainter*, QPoint delta, QPoint, int handle, QPoint pageSize, QPoint viewSize) {
     if (LockCheck)
         return;
-    DragRect = {Left, Top, Left + Width, Top + ObjHeight};
-    const int dx = Rnd(delta.x() / (static_cast<double>(viewSize.x()) / pageSize.x()));
-    const int dy = Rnd(delta.y() / (static_cast<double>(viewSize.y()) / pageSize.y()));
-    TRect& r = DragRect;
-    if (handle == 0 || handle == 3 || handle == 5)
-        r.Left += dx;
-    else if (handle == 2 || handle == 4 || handle == 7)
-        r.Right += dx;
-    if (handle == 0 || handle == 1 || handle == 2)
-        r.Top += dy;
-    else if (handle == 5 || handle == 6 || handle == 7)
-        r.Bottom += dy;
-    if (r.Left > r.Right)
-        std::swap(r.Left, r.Right);
-    if (r.Top > r.Bottom)
-        std::swap(r.Top, r.Bottom);
+    // The first row is what the handles size.
+    DragRect = DraggedRect({Left, Top, Left + Width, Top + ObjHeight}, handle, delta, pageSize, viewSize);
 }
 
 void TPriPortal::ApplyDrag(QPoint pageSize, QPoint) {

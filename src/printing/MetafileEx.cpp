@@ -68,6 +68,9 @@ struct TPageRecording {
 
 namespace {
 
+// Qt's PNG writer takes (100 - quality) * 9 / 91 as the zlib level: 89 is level 1.
+constexpr int kPageFilePngQuality = 89;
+
 double recordedPixelSize(const QFont& font, int dpiY) {
     return font.pixelSize() > 0 ? -1.0 : font.pointSizeF() * dpiY / 72.0;
 }
@@ -422,7 +425,10 @@ public:
         if (!img.isNull()) {
             QBuffer b(&png);
             b.open(QIODevice::WriteOnly);
-            img.save(&b, "PNG");
+            // The quickest compression: a page file lives from its sheet's recording to
+            // its printing, and zlib's default level costs a long merge more time than the
+            // bytes it saves.
+            img.save(&b, "PNG", kPageFilePngQuality);
         }
         s << quint32(png.size());
         s.writeRawData(png.constData(), int(png.size()));

@@ -166,7 +166,7 @@ bool GetBinNames(TBinNames& names, TBinNums& numbers) {
     names.clear();
     numbers.clear();
     for (size_t i = 0; i < sources.size(); ++i) {
-        names.push_back(sources[i].second);
+        names.push_back(sources[i].second.left(kBinNameLength));
         numbers.push_back(static_cast<std::int16_t>(i + 1));
     }
     return true;

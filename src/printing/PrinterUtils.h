@@ -92,8 +92,12 @@ QString PdfOutputPath();
 QString PrinterDisplayName();
 QString PrinterPort();
 QString CurrentPaperName();
-// The trays the current queue offers (CUPS media sources); false when it offers none.
+// The trays the current queue offers (CUPS media sources), each name at most
+// kBinNameLength characters; false when it offers none.
+constexpr int kBinNameLength = 24;
 bool GetBinNames(TBinNames& names, TBinNums& numbers);
+// The same trays for the window and its dialogs: names and numbers of the current printer.
+inline bool PrinterBins(TBinNames& names, TBinNums& numbers) { return GetBinNames(names, numbers); }
 // The CUPS keyword of a bin number of the current queue; empty when there is none.
 QString BinKeyword(int number);
 

@@ -25,6 +25,11 @@ TImagePack::Result TImagePack::Load(const QString& path) {
             QImage img;
             if (!img.loadFromData(jpeg, "JPEG"))
                 return Result::Damaged;
+            // A picture drawn for high-density screens says so by its resolution (192 dpi
+            // for twice the pixels); it keeps its logical size on every screen.
+            const int dpi = qRound(img.dotsPerMeterX() * 0.0254);
+            if (dpi >= 144)
+                img.setDevicePixelRatio(qBound(1, qRound(dpi / 96.0), 4));
             mImages[static_cast<size_t>(i)] = img;
         }
     } catch (const EStreamError&) {

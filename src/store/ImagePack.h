@@ -18,7 +18,9 @@ public:
     static bool Write(const QString& path, const std::vector<QByteArray>& jpegs);
 
     int Count() const { return static_cast<int>(mImages.size()); }
-    // A null image for an index the pack does not have, so a short pack shows blanks.
+    // A null image for an index the pack does not have, so a short pack shows blanks. A
+    // picture stored at 144 dpi or more has the device pixel ratio its resolution gives
+    // (192 dpi: 2), so its logical size is what a 96 dpi picture of the same look has.
     QImage Image(int index) const;
 
 private:

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The fixed numbers of the template file (.tda) and the result that reading or writing one
@@ -24,6 +25,11 @@ bool KindAdmitted(int contentKind, int objectKind);
 inline QString ThumbnailErrorText() { return QStringLiteral("サムネイル作成エラー"); }
 
 } // namespace tda
+
+// Told between the objects a reader or writer goes through: the page (0-based) of how many,
+// and how many objects of that page are done of how many. Long reads and writes keep a
+// window alive through it.
+using TTemplateProgress = std::function<void(int page, int pages, int done, int objects)>;
 
 // The outcome of reading or writing a template. The reader and writer never show
 // anything themselves: the caller shows the messages, in order, and then FixedText.

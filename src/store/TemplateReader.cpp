@@ -26,7 +26,13 @@ constexpr qint64 kMaxBlock = std::numeric_limits<std::int32_t>::max();
 
 class Parser {
 public:
-    Parser(const char* base, int version, int fileKind) : mBase(base), mVersion(version), mFileKind(fileKind) {}
+    Parser(const char* base, int version, int fileKind, const TTemplateProgress& progress)
+        : mBase(base), mVersion(version), mFileKind(fileKind), mProgress(progress) {}
+    // The page the next readPage reads, for the progress.
+    void setPage(int page, int pages) {
+        mPage = page;
+        mPages = pages;
+    }
 
     qint64 offsetOf(const TStreamReader& r) const { return (r.data() - mBase) + r.position(); }
 
@@ -61,8 +67,11 @@ public:
         const std::int32_t count = r.readInt32();
         if (count < 0)
             throw ReadFailure{QStringLiteral("negative object count %1").arg(count), offsetOf(r) - 4};
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             readObject(r, page, i);
+            if (mProgress)
+                mProgress(mPage, mPages, i + 1, count);
+        }
     }
 
     void readObject(TStreamReader& r, TPriData& page, int index) const {
@@ -92,6 +101,9 @@ private:
     const char* mBase;
     int mVersion;
     int mFileKind;
+    const TTemplateProgress& mProgress;
+    int mPage = 0;
+    int mPages = 1;
 };
 
 // Gives every group of the page its members back; a count the records cannot fill is
@@ -118,16 +130,18 @@ TTemplateResult failure(std::vector<int> messages, const QString& detail, qint64
 
 } // namespace
 
-TTemplateResult TTemplateReader::ReadFile(const QString& path, int contentKind, TTemplateDocument& document) {
+TTemplateResult TTemplateReader::ReadFile(const QString& path, int contentKind, TTemplateDocument& document,
+                                          const TTemplateProgress& progress) {
     document = TTemplateDocument();
     QByteArray bytes;
     const io::TReadResult read = io::ReadRegularFile(path, bytes);
     if (!read.Ok())
         return failure({31}, QStringLiteral("cannot read %1").arg(read.Error), -1);
-    return ReadBytes(bytes, contentKind, document);
+    return ReadBytes(bytes, contentKind, document, progress);
 }
 
-TTemplateResult TTemplateReader::ReadBytes(QByteArrayView bytes, int contentKind, TTemplateDocument& document) {
+TTemplateResult TTemplateReader::ReadBytes(QByteArrayView bytes, int contentKind, TTemplateDocument& document,
+                                           const TTemplateProgress& progress) {
     document = TTemplateDocument();
     TTemplateDocument doc;
     // All pictures of the file, backgrounds included, share one allowance of pixels; a
@@ -149,7 +163,7 @@ TTemplateResult TTemplateReader::ReadBytes(QByteArrayView bytes, int contentKind
         const int paper = doc.Paper.ReadPaper(r, doc.Version);
         if (paper < 0)
             return failure({31}, QStringLiteral("invalid paper record (check %1)").arg(paper), r.position());
-        const Parser parser(bytes.data(), doc.Version, doc.ContentKind);
+        Parser parser(bytes.data(), doc.Version, doc.ContentKind, progress);
         if (doc.Version <= tda::kLastSinglePageVersion) {
             // One page, its items straight after the paper; groups stay as they were stored.
             pageIndex = 0;
@@ -172,6 +186,7 @@ TTemplateResult TTemplateReader::ReadBytes(QByteArrayView bytes, int contentKind
                 TStreamReader block(data, static_cast<qsizetype>(length));
                 auto page = std::make_unique<TPriData>();
                 TPageFileInfo info;
+                parser.setPage(pageIndex, count);
                 try {
                     parser.readPage(block, *page, info);
                 } catch (const EStreamError&) {

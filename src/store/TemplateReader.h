@@ -38,8 +38,10 @@ struct TTemplateDocument {
 class TTemplateReader {
 public:
     // `contentKind` is the kind the caller asks for; a file of another kind is refused.
-    static TTemplateResult ReadFile(const QString& path, int contentKind, TTemplateDocument& document);
-    static TTemplateResult ReadBytes(QByteArrayView bytes, int contentKind, TTemplateDocument& document);
+    static TTemplateResult ReadFile(const QString& path, int contentKind, TTemplateDocument& document,
+                                    const TTemplateProgress& progress = {});
+    static TTemplateResult ReadBytes(QByteArrayView bytes, int contentKind, TTemplateDocument& document,
+                                     const TTemplateProgress& progress = {});
 
     // Groups nested deeper than this are taken for damage.
     static constexpr int kMaxGroupDepth = 256;

@@ -110,6 +110,8 @@ TTemplateResult TTemplateWriter::Build(QByteArray& image) {
                                    pageIndex, index);
                 w.patchInt64(lengthAt, w.position() - lengthAt - 8);
                 ++index;
+                if (Progress)
+                    Progress(pageIndex, static_cast<int>(mPages.size()), index, admitted);
             }
             w.patchInt64(blockAt, w.position() - blockAt - 8);
             mLastThumbnail = std::move(thumbnail);

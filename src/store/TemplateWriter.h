@@ -27,6 +27,7 @@ public:
     QPoint PageSize;        // layout pixels: the thumbnail's size
     TRect PrintMargins;     // layout pixels: how much of each background the thumbnail crops
     int ScreenInch = 96;
+    TTemplateProgress Progress; // told after each object record, when set
 
     // The file image. Failures: message 12 (paper), the thumbnail text, or message 32 when
     // an object cannot write its record (Page and Object say which).

@@ -28,6 +28,8 @@ class ViewMenu : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(window.FormCreate({}));
+        // The view menu works on the edit screen, where the canvas shows.
+        window.ShowScreen(TPrintMainForm::rmEditScreen);
         QFile(dir.filePath(QStringLiteral("t.tda"))).open(QIODevice::WriteOnly);
         window.SetTemplateName(dir.filePath(QStringLiteral("t.tda")));
         window.resize(1004, 820);
@@ -167,17 +169,17 @@ TEST_F(ViewMenu, GridAndMarginItemsToggleTheCanvas) {
     EXPECT_TRUE(item("MenuItem_Glid")->isChecked());
     EXPECT_FALSE(item("MenuItem_Margin")->isChecked());
 
-    // Without a chosen template the items change nothing.
+    // A document without a file of its own is a document all the same: the items act.
     window.SetTemplateName(QStringLiteral("a.tda"));
     click("MenuItem_Glid");
     click("MenuItem_rooler");
     click("MenuItem_200");
-    EXPECT_TRUE(canvas->BltGridCheck);
-    EXPECT_FALSE(window.RulerCheck());
-    EXPECT_EQ(canvas->BltSizeCheck, bsNormal);
+    EXPECT_FALSE(canvas->BltGridCheck);
+    EXPECT_TRUE(window.RulerCheck());
+    EXPECT_EQ(canvas->BltSizeCheck, bs200);
     openViewMenu();
-    EXPECT_TRUE(item("MenuItem_Glid")->isChecked());
-    EXPECT_FALSE(item("MenuItem_200")->isChecked());
+    EXPECT_FALSE(item("MenuItem_Glid")->isChecked());
+    EXPECT_TRUE(item("MenuItem_200")->isChecked());
 
     // A sheet of several labels has no margin frame to show.
     ASSERT_TRUE(window.CreateDocument(false, a4(2), QString()));

@@ -634,7 +634,9 @@ TEST(ObjectCommands, MenusFollowTheKindAndTheirCommandsAct) {
         QStringLiteral("フォント編集"), QStringLiteral("フィールドに変換する"), QStringLiteral("-"),
         QStringLiteral("印刷する"), QStringLiteral("-"), QStringLiteral("配置")};
     EXPECT_EQ(captions(menu), expected);
-    EXPECT_EQ(d.canvas->ContextMenuFor(nullptr), nullptr) << "the empty area offers nothing";
+    ASSERT_NE(d.canvas->ContextMenuFor(nullptr), nullptr) << "the empty area has its own menu";
+    EXPECT_EQ(captions(d.canvas->ContextMenuFor(nullptr)),
+              (QStringList{QStringLiteral("貼り付け"), QStringLiteral("-"), QStringLiteral("全て選択")}));
 
     // The print flag: the current object's opposite for every unlocked selected object.
     shape->PrintCheck = false;
@@ -782,7 +784,7 @@ TEST(Arrangement, GroupAndUngroupFromTheMenuKeepTheStackingOrder) {
     d.click({130, 30});
     ASSERT_EQ(d.canvas->CurrentObject, group);
     itemOf(d.canvas->ContextMenuFor(group), QStringLiteral("グループ解除"))->trigger();
-    EXPECT_EQ(stack(d), (V{10, 210, 110, 60, 160})) << "members in selection order above the group's place";
+    EXPECT_EQ(stack(d), (V{10, 210, 60, 110, 160})) << "members in stacking order above the group's place";
     EXPECT_EQ(d.selection().size(), 3u);
     for (TPriBase* s : d.selection())
         EXPECT_FALSE(s->UndoCheck);
@@ -791,7 +793,7 @@ TEST(Arrangement, GroupAndUngroupFromTheMenuKeepTheStackingOrder) {
     d.canvas->Undo(); // redo
     d.canvas->CommitUndo(); // the hidden group is freed with its members detached
     EXPECT_EQ(d.canvas->CurrentPage()->Count(), 5);
-    EXPECT_EQ(stack(d), (V{10, 210, 110, 60, 160}));
+    EXPECT_EQ(stack(d), (V{10, 210, 60, 110, 160}));
 
     // Ungroup on anything else does nothing.
     d.canvas->CurrentObject = o[0];

@@ -1,3 +1,4 @@
+#include "app/MainSettingDlg.h"
 #include "app/MainUnit.h"
 #include "canvas/PriPaint.h"
 #include "objects/PriLabel.h"
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,42 @@ TEST(ToolActions, FontBoxesFollowTheFirstTextObjectAndSetTheFontOfAll) {
     canvas->ClearSelection();
     canvas->Redraw(true, true);
     EXPECT_FALSE(name->isEnabled() || size->isEnabled() || style->isEnabled());
+}
+
+// The tool bar's size box and the settings dialog offer the same sizes, and the greyed box
+// shows what new text gets, following the settings.
+TEST(ToolActions, OneListOfFontSizesAndTheGreyedBoxShowsTheDefault) {
+    MessageCatcher messages;
+    TPrintMainForm window;
+    ASSERT_TRUE(window.FormCreate({}));
+    TPriPaint* canvas = window.Canvas();
+    auto* size = window.findChild<QComboBox*>(QStringLiteral("ComboBox_FontSize"));
+    auto* name = window.findChild<QComboBox*>(QStringLiteral("ComboBox_FontName"));
+    ASSERT_TRUE(size && name);
+    QStringList bar;
+    for (int i = 0; i < size->count(); ++i)
+        bar << size->itemText(i);
+    QStringList dialog;
+    TPrintMainForm::SettingDialogRunner() = [&dialog](TMainSettingDlg& dlg) {
+        auto* box = dlg.findChild<QComboBox*>(QStringLiteral("ComboBox_FontSize"));
+        for (int i = 0; i < box->count(); ++i)
+            dialog << box->itemText(i);
+        box->setCurrentIndex(box->findText(QStringLiteral("30")));
+        dlg.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        return dlg.result() == QDialog::Accepted;
+    };
+    canvas->Redraw(true, true);
+    EXPECT_FALSE(size->isEnabled());
+    EXPECT_EQ(size->currentText(), QStringLiteral("10")) << "the default size, greyed";
+    EXPECT_EQ(name->currentText(), canvas->DefaultFont.family());
+
+    window.findChild<QAction*>(QStringLiteral("MenuItem_Setting"))->trigger();
+    TPrintMainForm::SettingDialogRunner() = nullptr;
+    EXPECT_EQ(bar, dialog);
+    EXPECT_EQ(bar.join(u' '), QStringLiteral("6 7 8 9 10 12 14 16 18 20 22 24 28 30 36 48 72"));
+    EXPECT_EQ(canvas->DefaultFont.pointSize(), 30);
+    EXPECT_FALSE(size->isEnabled());
+    EXPECT_EQ(size->currentText(), QStringLiteral("30")) << "the new default, greyed";
 }
 
 } // namespace

@@ -257,6 +257,14 @@ TEST(CupsPrint, TraysAreTheMediaSourcesOfTheQueueAndAProfileKeepsOne) {
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(nums, (TBinNums{1, 2}));
     EXPECT_FALSE(BinKeyword(2).isEmpty());
+    // The window's routine gives the same trays.
+    TBinNames binNames;
+    TBinNums binNums;
+    ASSERT_TRUE(PrinterBins(binNames, binNums));
+    EXPECT_EQ(binNames, names);
+    EXPECT_EQ(binNums, nums);
+    for (const QString& n : binNames)
+        EXPECT_LE(n.size(), kBinNameLength);
     EXPECT_FALSE(SelectPrinter(QStringLiteral("NoSuchQueue")));
 
     // The profile dialog lists the queues and their trays; a saved profile brings the

@@ -185,12 +185,13 @@ TEST(Group, DrawsItsMembersAndMovesThem) {
     QImage bitmap = device(kPage.x(), kPage.y());
     g->BackImage = &bitmap;
     g->GroupList()[2]->BackImage = &bitmap;
-    g->GroupList()[1]->LockCheck = true; // each member keeps its own lock
+    g->GroupList()[1]->LockCheck = true; // a locked member still travels with its group
     g->ScreenToMm(kPage, 96);              // the page the shapes' moves are tested against
     g->MoveBy({5, 7});
     EXPECT_EQ(boundsOf(*g), QRect(15, 17, 100, 50));
     EXPECT_EQ(boundsOf(*g->GroupList()[0]), QRect(15, 17, 40, 20));
-    EXPECT_EQ(boundsOf(*g->GroupList()[1]), QRect(60, 30, 50, 30));
+    EXPECT_EQ(boundsOf(*g->GroupList()[1]), QRect(65, 37, 50, 30));
+    EXPECT_TRUE(g->GroupList()[1]->LockCheck);
     EXPECT_EQ(static_cast<const TPriLine&>(*g->GroupList()[2]).StartPoint, QPoint(25, 47));
 }
 

@@ -384,11 +384,11 @@ TEST(Undo, GroupingUndoneRestoresPlacesAndSelectionAndRedoRegroups) {
     EXPECT_EQ(p.page().At(3), d);
     EXPECT_TRUE(g->UndoCheck);
     EXPECT_TRUE(g->GroupList().empty());
-    EXPECT_EQ(p.canvas.Selection(), (std::vector<TPriBase*>{d, b, a}));
+    EXPECT_EQ(p.canvas.Selection(), (std::vector<TPriBase*>{a, b, d}));
     p.canvas.Undo();
     ASSERT_EQ(g->GroupList().size(), 3u);
-    EXPECT_EQ(g->GroupList()[0].get(), d); // member order as chosen
-    EXPECT_EQ(g->GroupList()[2].get(), a);
+    EXPECT_EQ(g->GroupList()[0].get(), a); // member order is the stacking order, not the clicks'
+    EXPECT_EQ(g->GroupList()[2].get(), d);
     EXPECT_EQ(a->ListNum, -1);
     EXPECT_EQ(p.canvas.Selection(), std::vector<TPriBase*>{g});
 }

@@ -19,33 +19,69 @@ void Restack(TEditHost& host, TStackMove move) {
     if (!page || host.EditMode() != bmLayout)
         return;
     TUndoStep step(doc, TUndoKind::ZOrder);
+    // The objects that move, by their place in the stack. Working through them in stacking
+    // order (not the order they were clicked in) keeps their order among themselves.
+    const int n = page->Count();
+    std::vector<char> moving(static_cast<size_t>(n), 0);
+    for (TPriBase* o : doc.Selection()) {
+        const int i = page->IndexOf(o);
+        if (i >= 0 && !o->LockCheck)
+            moving[static_cast<size_t>(i)] = 1;
+    }
     // Undo finds each moved object again by its Tag, so the tags of one step must differ.
     std::set<int> used;
     const int limit = move == TStackMove::ToFront ? 10000000 : 100000000;
-    for (TPriBase* o : doc.Selection()) {
-        if (o->LockCheck)
-            continue;
-        const int i = page->IndexOf(o);
-        if (i < 0)
-            continue;
-        const int n = page->Count();
-        int to = i;
-        switch (move) {
-        case TStackMove::ToFront: to = n - 1; break;
-        case TStackMove::ToBack: to = 0; break;
-        case TStackMove::Forward: to = std::min(i + 1, n - 1); break;
-        case TStackMove::Backward: to = std::max(i - 1, 0); break;
-        }
-        if (to == i && (move == TStackMove::Forward || move == TStackMove::Backward))
-            continue; // the top (bottom) object stays; the step is still recorded
+    auto relocate = [&](int from, int to) {
+        TPriBase* o = page->At(from);
         int tag;
         do
             tag = static_cast<int>(QRandomGenerator::global()->bounded(limit));
         while (!used.insert(tag).second);
         o->Tag = tag;
         step.Snapshot(o);
-        auto moving = page->Take(i);
-        page->Objects.insert(page->Objects.begin() + to, std::move(moving));
+        auto taken = page->Take(from);
+        page->Objects.insert(page->Objects.begin() + to, std::move(taken));
+    };
+    std::vector<TPriBase*> ordered; // the moving objects, back to front
+    for (int i = 0; i < n; ++i)
+        if (moving[static_cast<size_t>(i)])
+            ordered.push_back(page->At(i));
+    switch (move) {
+    case TStackMove::ToFront:
+        // Lowest first: each goes on top of the one before it.
+        for (TPriBase* o : ordered)
+            relocate(page->IndexOf(o), n - 1);
+        break;
+    case TStackMove::ToBack:
+        for (auto it = ordered.rbegin(); it != ordered.rend(); ++it)
+            relocate(page->IndexOf(*it), 0);
+        break;
+    case TStackMove::Forward: {
+        // Topmost first. An object never passes a moving one: when the one above could not
+        // move (it is on top, or blocked itself), this one stays too.
+        int ceiling = n; // lowest place a moving object stayed at, from the top down
+        for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
+            const int i = page->IndexOf(*it);
+            if (i + 1 >= ceiling) {
+                ceiling = i;
+                continue;
+            }
+            relocate(i, i + 1);
+        }
+        break;
+    }
+    case TStackMove::Backward: {
+        int floor = -1;
+        for (TPriBase* o : ordered) {
+            const int i = page->IndexOf(o);
+            if (i - 1 <= floor) {
+                floor = i;
+                continue;
+            }
+            relocate(i, i - 1);
+        }
+        break;
+    }
     }
     doc.NumberObjects();
 }
@@ -53,11 +89,15 @@ void Restack(TEditHost& host, TStackMove move) {
 void GroupSelection(TEditHost& host) {
     TPriDocument& doc = host.Document();
     TPriData* page = doc.CurrentPage();
+    // The members in their stacking order, whatever order they were clicked in, so the
+    // group draws them over each other as the page did.
     std::vector<TPriBase*> chosen;
     if (page)
         for (TPriBase* o : doc.Selection())
             if (!o->UndoCheck && page->IndexOf(o) >= 0)
                 chosen.push_back(o);
+    std::sort(chosen.begin(), chosen.end(),
+              [page](TPriBase* a, TPriBase* b) { return page->IndexOf(a) < page->IndexOf(b); });
     if (chosen.empty()) {
         host.ShowMessageText(QStringLiteral("グループ追加失敗"));
         return;

@@ -26,7 +26,15 @@ void MoveObjects(TPriDocument& doc, const std::vector<TPriBase*>& objects, QPoin
         if (o->LockCheck)
             continue;
         step.Snapshot(o);
+        const QPoint before(o->Left, o->Top);
         o->MoveBy(offset);
+        if (QPoint(o->Left, o->Top) == before) {
+            // A click that did not move it (or a move the page refused) is no reason to
+            // round its stored places through the screen's pixels.
+            o->EndDrag(nullptr);
+            o->UpdateHandles();
+            continue;
+        }
         settle(doc, *o);
     }
 }

@@ -14,7 +14,8 @@ class TPriLine;
 namespace cmd {
 
 // Every unlocked object of `objects` moved by `offset` (layout px), its 0.1 mm values and
-// handles brought up to date and its drag frame dropped. One step even when nothing moved.
+// handles brought up to date and its drag frame dropped; an object that did not move keeps
+// its 0.1 mm values. One step even when nothing moved.
 void MoveObjects(TPriDocument& doc, const std::vector<TPriBase*>& objects, QPoint offset);
 // Every unlocked object of `objects` but lines takes the drag frame its handle drag left
 // (layout px). One step.

@@ -130,17 +130,6 @@ public:
     explicit TFontCarrier(TObjectNumber kind) : TPriLabel(kind) {}
 };
 
-// Every unlocked selected image through `change` as one step.
-void changeImages(TPriDocument& doc, const std::function<void(TPriImage&)>& change) {
-    TUndoStep step(doc, TUndoKind::Property, TUndoStep::TStart::OnFirstSnapshot);
-    for (TPriBase* o : doc.Selection()) {
-        auto* image = dynamic_cast<TPriImage*>(o);
-        if (!image || image->LockCheck || image->UndoCheck)
-            continue;
-        step.Snapshot(image);
-        change(*image);
-    }
-}
 
 } // namespace
 
@@ -366,7 +355,7 @@ void ToggleProportional(TPriDocument& doc, const TPriBase* current) {
     if (!image)
         return;
     const bool value = !image->Proportional;
-    changeImages(doc, [value](TPriImage& i) {
+    ChangeSelected<TPriImage>(doc, [value](TPriImage& i) {
         i.Proportional = value;
         i.UpdateDisplayBmp();
     });
@@ -377,11 +366,11 @@ void ToggleTransparent(TPriDocument& doc, const TPriBase* current) {
     if (!image)
         return;
     const bool value = !image->TransParent;
-    changeImages(doc, [value](TPriImage& i) { i.TransParent = value; });
+    ChangeSelected<TPriImage>(doc, [value](TPriImage& i) { i.TransParent = value; });
 }
 
 void SetTransparentColor(TPriDocument& doc, TColor color) {
-    changeImages(doc, [color](TPriImage& i) { i.Color = color; });
+    ChangeSelected<TPriImage>(doc, [color](TPriImage& i) { i.Color = color; });
 }
 
 void ChooseTransparentColor(TEditHost& host, const TPriBase* current) {

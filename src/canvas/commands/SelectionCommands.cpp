@@ -81,16 +81,12 @@ void MoveFocus(TEditHost& host, int step) {
 namespace {
 
 // `change` returns whether the object must be laid out again.
-void changeTextObjects(TPriDocument& doc, const std::function<bool(TPriLabel&)>& change) {
-    TUndoStep step(doc, TUndoKind::Property, TUndoStep::TStart::OnFirstSnapshot);
-    for (TPriBase* o : doc.Selection()) {
-        auto* label = dynamic_cast<TPriLabel*>(o);
-        if (!label || label->LockCheck || label->UndoCheck)
-            continue;
-        step.Snapshot(label);
-        if (change(*label))
-            label->RelayoutText(TPriDocument::ScreenInch());
-    }
+template <typename F>
+void changeTextObjects(TPriDocument& doc, F change) {
+    ChangeSelected<TPriLabel>(doc, [&change](TPriLabel& label) {
+        if (change(label))
+            label.RelayoutText(TPriDocument::ScreenInch());
+    });
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "canvas/PriDocument.h"
 #include "canvas/UndoList.h"
 
 class TPriBase;
-class TPriDocument;
 
 // The one way an undoable edit is made. The step commits the document's pending step
 // (made permanent, deleted objects freed), takes the snapshots the edit asks for before
@@ -43,3 +43,17 @@ private:
     bool mBegun = false;
     bool mRedraw = true;
 };
+
+// One property edit over the selection: every selected object of kind T that may be
+// edited (unlocked, not pending deletion) is snapshotted, then handed to `change`.
+template <typename T, typename F>
+void ChangeSelected(TPriDocument& doc, F&& change) {
+    TUndoStep step(doc, TUndoKind::Property, TUndoStep::TStart::OnFirstSnapshot);
+    for (TPriBase* o : doc.Selection()) {
+        auto* object = dynamic_cast<T*>(o);
+        if (!object || object->LockCheck || object->UndoCheck)
+            continue;
+        step.Snapshot(object);
+        change(*object);
+    }
+}
