@@ -25,6 +25,8 @@ class RulerFit : public ::testing::TestWithParam<QPoint> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(window.FormCreate({}));
+        // The page and its rulers are on the edit screen.
+        window.ShowScreen(TPrintMainForm::rmEditScreen);
         QFile(dir.filePath(QStringLiteral("t.tda"))).open(QIODevice::WriteOnly);
         window.SetTemplateName(dir.filePath(QStringLiteral("t.tda")));
         window.resize(1004, 820);

@@ -25,6 +25,8 @@ class AroundThePage : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(window.FormCreate({}));
+        // The page and its rulers are on the edit screen.
+        window.ShowScreen(TPrintMainForm::rmEditScreen);
         QFile(dir.filePath(QStringLiteral("t.tda"))).open(QIODevice::WriteOnly);
         window.SetTemplateName(dir.filePath(QStringLiteral("t.tda")));
         window.resize(1004, 820);
