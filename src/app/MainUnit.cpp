@@ -565,7 +565,7 @@ bool TPrintMainForm::ParseStartCommand(const QString& argument) {
         return true;
     }
     QChar code = cmd.Code;
-    const bool inputMode = code == QLatin1Char('6') || code == QLatin1Char('7');
+    const bool inputMode = code == QChar(startcode::kUserTemplate) || code == QChar(startcode::kNewUserTemplate);
     if (!inputMode) {
         CreateUnits(false);
         for (const QString& name : {cmd.RecordFile1, cmd.RecordFile2})
@@ -575,10 +575,11 @@ bool TPrintMainForm::ParseStartCommand(const QString& argument) {
                 mFieldUnit->AddFile(join(join(mExeFolder, QStringLiteral("fieldfile")), name));
     }
     const QString inFolder = join(join(mExeFolder, cmd.Folder), cmd.Template);
-    if (code == QLatin1Char('2') && QFileInfo(inFolder).isFile())
-        code = QLatin1Char('0');
+    if (code == QChar(startcode::kNewNamed) && QFileInfo(inFolder).isFile())
+        code = QChar(startcode::kOpenEdit);
 
-    if (code == QLatin1Char('0') || code == QLatin1Char('1') || code == QLatin1Char('4')) {
+    if (code == QChar(startcode::kOpenEdit) || code == QChar(startcode::kPrint) ||
+        code == QChar(startcode::kPrintQuietly)) {
         QString path;
         if (QFileInfo(cmd.Template).isFile())
             path = cmd.Template;
@@ -591,7 +592,7 @@ bool TPrintMainForm::ParseStartCommand(const QString& argument) {
         }
         if (!OpenTemplateForCommand(path, cmd))
             return true;
-    } else if (code == QLatin1Char('8') || code == QLatin1Char('9')) {
+    } else if (code == QChar(startcode::kPrintNumbered) || code == QChar(startcode::kPreviewNumbered)) {
         int number = 0;
         const auto path = companion::SetTemplateNumDlg(join(mExeFolder, QStringLiteral("settings/history.db")), number);
         if (!path || path->isEmpty()) {
@@ -603,20 +604,21 @@ bool TPrintMainForm::ParseStartCommand(const QString& argument) {
     }
 
     switch (code.unicode()) {
-    case '0':
+    case startcode::kOpenEdit:
         PlaceOnWorkArea();
         mRunMode = rmOpenEdit;
         return false;
-    case '1':
-    case '4':
-    case '8':
-    case '9':
+    case startcode::kPrint:
+    case startcode::kPrintQuietly:
+    case startcode::kPrintNumbered:
+    case startcode::kPreviewNumbered:
         // Unattended printing with the profile in field 8 ends the process.
         mRunMode = rmDirectPrint;
         hide();
-        PrintDocument(true, code != QLatin1Char('4'), code == QLatin1Char('9'), cmd.Profile);
+        PrintDocument(true, code != QChar(startcode::kPrintQuietly), code == QChar(startcode::kPreviewNumbered),
+                      cmd.Profile);
         return true;
-    case '2': {
+    case startcode::kNewNamed: {
         mTemplateName = cmd.Template;
         mRunMode = rmNewNamed;
         TPriPaper paper;
@@ -630,15 +632,15 @@ bool TPrintMainForm::ParseStartCommand(const QString& argument) {
         showMinimized();
         return true;
     }
-    case '3':
+    case startcode::kEditProfile:
         mRunMode = rmProfileEdit;
         EditPrinterProfile(cmd.Profile);
         showMinimized();
         return true;
-    case '6':
-    case '7': {
+    case startcode::kUserTemplate:
+    case startcode::kNewUserTemplate: {
         const int variant = cmd.Variant();
-        mRunMode = code == QLatin1Char('6') ? rmUserTemplate : rmNewUserTemplate;
+        mRunMode = code == QChar(startcode::kUserTemplate) ? rmUserTemplate : rmNewUserTemplate;
         if (QFileInfo(cmd.Template).isFile()) {
             CreateUnits(true);
             const bool opened = CreateDocument(true, TPriPaper(), cmd.Template);
@@ -647,7 +649,7 @@ bool TPrintMainForm::ParseStartCommand(const QString& argument) {
             showMinimized();
             return true;
         }
-        if (code == QLatin1Char('7')) {
+        if (code == QChar(startcode::kNewUserTemplate)) {
             TPriPaper paper;
             if (companion::PaperNewSettingDlg(paper, 0)) {
                 CreateDocument(false, paper, QString());

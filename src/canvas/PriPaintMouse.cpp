@@ -26,7 +26,7 @@ constexpr int kHoverNone = -1;    // while hovering over no handle
 
 bool isLine(const TPriBase* o) { return o && o->ObjectNum() == OBJECT_LINE; }
 
-bool isTableLine(int handle) { return handle >= 100 && handle <= 399; }
+bool isTableLine(int handle) { return handle >= hnTableRowLine && handle <= hnTableLast; }
 
 TRect spanned(QPoint a, QPoint b) {
     return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())};
@@ -134,7 +134,7 @@ void TPriPaint::DownOnSelected(Qt::MouseButton button, bool dbl, QPoint at, QPoi
         DragPoint = PressPoint;
         return;
     }
-    if (HandleIndex == 10) {
+    if (HandleIndex == hnAngle) {
         SelectCheck = mnAngle;
     } else if (isTableLine(HandleIndex)) {
         SelectCheck = mnTable;
@@ -602,23 +602,25 @@ bool TPriPaint::AutoScroll(int x, int y) {
 // --- shared helpers ---
 
 Qt::CursorShape TPriPaint::HandleCursor(const TPriBase* object, int handle) {
-    if (object && object->ObjectNum() == OBJECT_EFFECTLABEL && handle == 10)
+    if (object && object->ObjectNum() == OBJECT_EFFECTLABEL && handle == hnAngle)
         return Qt::SplitVCursor;
     if (object && object->ObjectNum() == OBJECT_TABLE) {
-        if ((handle >= 100 && handle <= 199) || handle == 300 || handle == 303)
+        if ((handle >= hnTableRowLine && handle < hnTableColumnLine) || handle == hnTableTopEdge ||
+            handle == hnTableBottomEdge)
             return Qt::SplitVCursor;
-        if ((handle >= 200 && handle <= 299) || handle == 301 || handle == 302)
+        if ((handle >= hnTableColumnLine && handle < hnTableTopEdge) || handle == hnTableLeftEdge ||
+            handle == hnTableRightEdge)
             return Qt::SplitHCursor;
     }
     switch (handle) {
-    case 0:
-    case 7: return Qt::SizeFDiagCursor;
-    case 2:
-    case 5: return Qt::SizeBDiagCursor;
-    case 1:
-    case 6: return Qt::SizeVerCursor;
-    case 3:
-    case 4: return Qt::SizeHorCursor;
+    case hnTopLeft:
+    case hnBottomRight: return Qt::SizeFDiagCursor;
+    case hnTopRight:
+    case hnBottomLeft: return Qt::SizeBDiagCursor;
+    case hnTop:
+    case hnBottom: return Qt::SizeVerCursor;
+    case hnLeft:
+    case hnRight: return Qt::SizeHorCursor;
     default: return Qt::ForbiddenCursor;
     }
 }

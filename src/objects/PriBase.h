@@ -25,6 +25,19 @@ enum THandle : int {
     hnBottomRight = 7
 };
 
+// Handles beyond the frame's eight: the angle handle of turned text, and a table's lines,
+// each range counting its lines from 0.
+enum TExtraHandle : int {
+    hnAngle = 10,
+    hnTableRowLine = 100,    // + the horizontal line's index
+    hnTableColumnLine = 200, // + the vertical line's index
+    hnTableTopEdge = 300,
+    hnTableLeftEdge = 301,
+    hnTableRightEdge = 302,
+    hnTableBottomEdge = 303,
+    hnTableLast = 399
+};
+
 // Base of every print object. Geometry is held twice: in layout pixels (the page at the
 // screen's dots per inch and 100 %) for editing, and in 0.1 mm for storage and printing.
 // Objects know nothing of widgets or of the undo list; the canvas drives them only
