@@ -2,6 +2,7 @@
 #include "canvas/PriPaint.h"
 #include "canvas/PriRuler.h"
 #include "canvas/PriScrollbox.h"
+#include "support/ShownWindow.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -24,17 +25,9 @@ namespace {
 class RulerFit : public ::testing::TestWithParam<QPoint> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(window.FormCreate({}));
-        // The page and its rulers are on the edit screen.
-        window.ShowScreen(TPrintMainForm::rmEditScreen);
-        QFile(dir.filePath(QStringLiteral("t.tda"))).open(QIODevice::WriteOnly);
-        window.SetTemplateName(dir.filePath(QStringLiteral("t.tda")));
-        window.resize(1004, 820);
-        window.show();
-        QApplication::processEvents();
         const QPoint label = GetParam();
-        ASSERT_TRUE(window.CreateDocument(false, testing_support::SingleLabelPaper(label.x(), label.y()), QString()));
-        QApplication::processEvents();
+        ASSERT_TRUE(
+            testing_support::ShowWindowWithDocument(window, dir, testing_support::SingleLabelPaper(label.x(), label.y())));
         click("MenuItem_rooler");
         click("MenuItem_BltStretch");
         canvas = window.Canvas();

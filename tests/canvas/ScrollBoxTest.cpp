@@ -3,6 +3,7 @@
 #include "canvas/PriRuler.h"
 #include "canvas/PriScrollbox.h"
 #include "objects/PriShape.h"
+#include "support/ShownWindow.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -24,16 +25,7 @@ namespace {
 class AroundThePage : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(window.FormCreate({}));
-        // The page and its rulers are on the edit screen.
-        window.ShowScreen(TPrintMainForm::rmEditScreen);
-        QFile(dir.filePath(QStringLiteral("t.tda"))).open(QIODevice::WriteOnly);
-        window.SetTemplateName(dir.filePath(QStringLiteral("t.tda")));
-        window.resize(1004, 820);
-        window.show();
-        QApplication::processEvents();
-        ASSERT_TRUE(window.CreateDocument(false, testing_support::SingleLabelPaper(2100, 2970), QString()));
-        QApplication::processEvents();
+        ASSERT_TRUE(testing_support::ShowWindowWithDocument(window, dir, testing_support::SingleLabelPaper(2100, 2970)));
         canvas = window.Canvas();
         box = window.ScrollBoxMain();
         shape = canvas->CurrentPage()->Append(std::make_unique<TPriShape>());

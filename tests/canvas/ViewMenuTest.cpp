@@ -2,6 +2,7 @@
 #include "canvas/PriPaint.h"
 #include "canvas/PriRuler.h"
 #include "canvas/PriScrollbox.h"
+#include "support/ShownWindow.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -27,16 +28,7 @@ TPriPaper a4(int columns = 1) {
 class ViewMenu : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(window.FormCreate({}));
-        // The view menu works on the edit screen, where the canvas shows.
-        window.ShowScreen(TPrintMainForm::rmEditScreen);
-        QFile(dir.filePath(QStringLiteral("t.tda"))).open(QIODevice::WriteOnly);
-        window.SetTemplateName(dir.filePath(QStringLiteral("t.tda")));
-        window.resize(1004, 820);
-        window.show();
-        QApplication::processEvents();
-        ASSERT_TRUE(window.CreateDocument(false, a4(), QString()));
-        QApplication::processEvents();
+        ASSERT_TRUE(testing_support::ShowWindowWithDocument(window, dir, a4()));
         canvas = window.Canvas();
         box = window.ScrollBoxMain();
     }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/MainUnit.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+// The main window started without arguments, on its edit screen, 1004 × 820 and shown,
+// with a new document on `paper` laid out and an empty file of `dir` as its chosen
+// template: where the view, ruler and scroll-box tests work.
+inline ::testing::AssertionResult ShowWindowWithDocument(TPrintMainForm& window, const QTemporaryDir& dir,
+                                                         const TPriPaper& paper) {
+    if (!window.FormCreate({}))
+        return ::testing::AssertionFailure() << "the window did not start";
+    window.ShowScreen(TPrintMainForm::rmEditScreen);
+    const QString chosen = dir.filePath(QStringLiteral("t.tda"));
+    QFile(chosen).open(QIODevice::WriteOnly);
+    window.SetTemplateName(chosen);
+    window.resize(1004, 820);
+    window.show();
+    QApplication::processEvents();
+    if (!window.CreateDocument(false, paper, QString()))
+        return ::testing::AssertionFailure() << "no document on the paper";
+    QApplication::processEvents();
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace testing_support
