@@ -39,6 +39,7 @@ public:
             mDialog->Label1()->SetCaption(QStringLiteral("項目の読み込み中"));
             mDialog->CancelButton()->hide();
             mDialog->show();
+            mLastPump = -30; // painted at once: the window is there the moment it is shown
         }
         if (!mDialog)
             return;
