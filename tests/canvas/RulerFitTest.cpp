@@ -33,12 +33,7 @@ protected:
         canvas = window.Canvas();
         box = window.ScrollBoxMain();
     }
-    void click(const char* name) {
-        auto* a = window.findChild<QAction*>(QString::fromLatin1(name));
-        ASSERT_NE(a, nullptr) << name;
-        a->trigger();
-        QApplication::processEvents();
-    }
+    void click(const char* name) { ASSERT_TRUE(testing_support::TriggerAction(window, name)); }
 
     MessageCatcher messages;
     QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "app/MainUnit.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,6 +28,16 @@ inline ::testing::AssertionResult ShowWindowWithDocument(TPrintMainForm& window,
     QApplication::processEvents();
     if (!window.CreateDocument(false, paper, QString()))
         return ::testing::AssertionFailure() << "no document on the paper";
+    QApplication::processEvents();
+    return ::testing::AssertionSuccess();
+}
+
+// Chooses the window's menu item or tool action of that object name, as a click would.
+inline ::testing::AssertionResult TriggerAction(TPrintMainForm& window, const char* name) {
+    auto* action = window.findChild<QAction*>(QString::fromLatin1(name));
+    if (!action)
+        return ::testing::AssertionFailure() << "no action " << name;
+    action->trigger();
     QApplication::processEvents();
     return ::testing::AssertionSuccess();
 }
