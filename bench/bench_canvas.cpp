@@ -1,5 +1,15 @@
 // Canvas painting and page replay, each against drawing the same objects directly.
 //
+// Judged, in alternating batches after the Google Benchmark runs (BenchKit.h):
+//   1,000 objects:     TPriPaint::Redraw(false, true) of an A4 template of 1,000 real
+//                      objects (Japanese labels, a fifth of them vertical, shapes of every
+//                      kind, lines, photographs, QR codes) over a background, loaded as
+//                      the window loads it, at 100 % and fit, against the background and
+//                      the same objects' DrawObject straight into a bitmap of the view's
+//                      size through a scaled painter; and at 300 % with only the top-left
+//                      quarter of the canvas in view, against the objects that meet the
+//                      view drawn straight into a bitmap clipped to it.
+// Shown, with Google Benchmark:
 //   Redraw/<zoom>:     TPriPaint::Redraw(false, true) of an A4 page with 300 objects (a
 //                      filled, outlined box with a 10 pt caption; every tenth also a
 //                      picture) over a background: record at layout pixels, stretch.
@@ -12,20 +22,27 @@
 //   Replay600:         that page replayed onto a 600 dpi A4 image (the printer's view).
 //   Direct600:         reference: the objects drawn straight onto the 600 dpi image.
 //   PageFile600:       that page saved as a page file and loaded again.
-// After the runs a table gives the ratios against the references. The benchmarks run in
-// random interleaving; repetition i of each side against repetition i of its reference
-// gives the ratios that are judged (BenchKitGb.h).
+// These run in random interleaving; repetition i of each side against repetition i of its
+// reference gives a ratio (BenchKitGb.h).
 #include "BenchKitGb.h"
 
 #include "canvas/PriPaint.h"
 #include "objects/FontAliases.h"
+#include "objects/PriImage.h"
+#include "objects/PriLabel.h"
+#include "objects/PriLine.h"
+#include "objects/PriQRImage.h"
+#include "objects/PriShape.h"
 #include "printing/MetafileEx.h"
+#include "store/TemplateWriter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPainter>
+#include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -104,6 +121,198 @@ struct Page {
 Page& page() {
     static Page p;
     return p;
+}
+
+// --- a page of real objects, as a user makes one ---
+
+constexpr int kRealObjects = 1000;
+
+QImage photoOf(int seed) {
+    QImage img(240, 180, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const double v = std::sin(x * 0.03 + seed) * std::cos(y * 0.04) * 0.5 + 0.5;
+            line[x] = qRgb(int(255 * v), int(180 * (1 - v)) + 40, (x ^ y ^ seed) % 64 + 100);
+        }
+    }
+    return img;
+}
+
+std::unique_ptr<TPriBase> realObject(int i) {
+    static const char16_t* const words[] = {u"ご来場ありがとうございます", u"令和六年　春の演奏会",
+                                            u"第二部　合唱「ふるさと」", u"お問い合わせ：事務局（平日のみ）",
+                                            u"会場　市民文化ホール大ホール", u"〒１００－０００１　東京都千代田区"};
+    std::unique_ptr<TPriBase> o;
+    int w = 200 + (i * 7) % 250, h = 60 + (i * 11) % 120;
+    const int kind = i % 20;
+    if (kind < 9) { // 45 %: labels, one in five set vertically
+        auto l = std::make_unique<TPriLabel>();
+        l->FontName = QStringLiteral("ＭＳ Ｐゴシック");
+        l->SameFSize = 8 + i % 9;
+        if (kind % 5 == 4) {
+            l->FontAngle = faLong;
+            std::swap(w, h);
+            h = std::max(h, 300);
+        }
+        QString text = QString::fromUtf16(words[i % 6]);
+        if (i % 3 == 0)
+            text += QStringLiteral("\r\n%1 番").arg(i);
+        l->SetDataString(text);
+        o = std::move(l);
+    } else if (kind < 13) { // 20 %: shapes of each kind, some clear
+        auto sh = std::make_unique<TPriShape>();
+        sh->Shape = static_cast<TBltShape>(1 + i % 4);
+        sh->Brush.Color = TColor(0x204080 + (i * 0x0A0B0C) % 0xDFDFDF);
+        if (i % 3 == 0)
+            sh->Brush.Style = bsClear;
+        sh->SetSamePSize(1 + i % 3);
+        o = std::move(sh);
+    } else if (kind < 17) { // 20 %: lines in every direction
+        auto l = std::make_unique<TPriLine>();
+        l->StartPoint = QPoint(0, i % 2 ? 0 : 10);
+        l->EndPoint = QPoint(10, i % 2 ? 10 : 0);
+        if (i % 4 == 1)
+            h = 0;
+        o = std::move(l);
+    } else if (kind < 19) { // 10 %: photographs
+        auto image = std::make_unique<TPriImage>();
+        image->ImageType = imJpg;
+        image->BaseBmp = image->BltBmp = photoOf(i);
+        w = 240;
+        h = 180;
+        o = std::move(image);
+    } else { // 5 %: QR codes
+        auto q = std::make_unique<TPriQRImage>();
+        q->Data = QStringLiteral("https://example.jp/ticket/%1?seat=A-%2").arg(i).arg(i % 40);
+        w = h = 180;
+        o = std::move(q);
+    }
+    o->MmLeft = 30 + (i * 37) % 1700;
+    o->MmTop = 30 + (i * 53) % 2600;
+    o->MmWidth = w;
+    o->MmHeight = h;
+    return o;
+}
+
+struct RealPage {
+    RealPage() {
+        TPriPaper paper;
+        paper.setValues({0, 0, 1, 1, 2100, 2970, 0, 0, 0, 0, 0, 0, 1, 1, 2100, 2970});
+        std::vector<std::unique_ptr<TPriData>> pages;
+        pages.push_back(std::make_unique<TPriData>());
+        QImage bg(420, 594, QImage::Format_RGB32);
+        for (int y = 0; y < bg.height(); ++y)
+            for (int x = 0; x < bg.width(); ++x)
+                bg.setPixel(x, y, qRgb(250 - y / 20, 245, 230 + x / 30));
+        pages.front()->Background = bg;
+        for (int i = 0; i < kRealObjects; ++i)
+            pages.front()->Append(realObject(i));
+        const QString path = dir.filePath(QStringLiteral("real.tda"));
+        TTemplateWriter writer(paper, pages);
+        writer.PageSize = TPriPaint::PageSizeFor(paper, 96);
+        QByteArray file;
+        writer.Build(file);
+        if (!TTemplateWriter::WriteFile(path, file).Ok || !canvas.LoadTemplate(path)) {
+            std::fprintf(stderr, "the page of real objects does not load\n");
+            std::exit(2);
+        }
+        // The printer's margin frame is the canvas's own addition, not an object.
+        canvas.BltMarginCheck = false;
+    }
+    void layout(TBltSize zoom) {
+        canvas.BltSizeCheck = zoom;
+        canvas.LayoutView(QPoint(0, 0), QPoint(900, 900));
+        canvas.SetViewRect(0, 0, canvas.width(), canvas.height());
+    }
+    // What the canvas shows, drawn without it: the background stretched to the page, then
+    // every object's own drawing, through a painter scaled to the view and clipped to `clip`.
+    void drawDirect(QImage& view, const QRect& clip) {
+        TPriData* p = canvas.CurrentPage();
+        const double fx = double(view.width()) / canvas.PageSize().x();
+        const double fy = double(view.height()) / canvas.PageSize().y();
+        const QRectF area = QTransform::fromScale(1 / fx, 1 / fy).mapRect(QRectF(clip));
+        const TRect bounds = TRect::fromQRect(area.toAlignedRect());
+        QPainter c(&view);
+        c.setClipRect(clip);
+        c.scale(fx, fy);
+        c.drawImage(QPointF(0, 0), p->BackgroundView);
+        for (const auto& o : p->Objects) {
+            if (!o->IntersectsRect(bounds))
+                continue;
+            c.save();
+            o->DrawObject(bmLayout, c);
+            c.restore();
+        }
+    }
+    QImage directView() {
+        QImage v(canvas.size(), QImage::Format_RGB32);
+        const int dpm = qRound(96 / 0.0254);
+        v.setDotsPerMeterX(dpm);
+        v.setDotsPerMeterY(dpm);
+        v.fill(Qt::white);
+        return v;
+    }
+    QTemporaryDir dir;
+    TPriPaint canvas;
+};
+
+RealPage& realPage() {
+    static RealPage p;
+    return p;
+}
+
+const TBltSize kRealZooms[] = {bsNormal, bsStretch};
+const char* kRealZoomNames[] = {"100", "fit"};
+
+QRect quarterView(const TPriPaint& canvas) { return QRect(0, 0, canvas.width() / 2, canvas.height() / 2); }
+
+// A fast wrong answer cannot pass: what the canvas shows must be what direct drawing
+// shows. A recorded page stretched and a page drawn through a stretched painter may shade
+// a thin line's pixels differently, so the pictures are compared in blocks of 4 x 4
+// pixels, each block's mean within 24 levels; at most one block in 200 may differ.
+std::string checkRealPage(TBltSize zoom, bool quarter) {
+    RealPage& p = realPage();
+    p.layout(zoom);
+    const QRect area = quarter ? quarterView(p.canvas) : QRect(QPoint(0, 0), p.canvas.size());
+    if (quarter)
+        p.canvas.SetViewRect(area.x(), area.y(), area.width(), area.height());
+    p.canvas.DisplayBitmap().fill(Qt::white);
+    p.canvas.Redraw(false, !quarter);
+    QImage direct = p.directView();
+    p.drawDirect(direct, area);
+    const QImage& shown = p.canvas.DisplayBitmap();
+    constexpr int kBlock = 4;
+    qint64 differ = 0, blocks = 0, inked = 0;
+    for (int by = area.top(); by + kBlock <= area.bottom() + 1; by += kBlock)
+        for (int bx = area.left(); bx + kBlock <= area.right() + 1; bx += kBlock) {
+            int sum[2][3] = {};
+            for (int y = by; y < by + kBlock; ++y)
+                for (int x = bx; x < bx + kBlock; ++x) {
+                    const QRgb c[2] = {shown.pixel(x, y), direct.pixel(x, y)};
+                    inked += c[1] != qRgb(255, 255, 255);
+                    for (int k = 0; k < 2; ++k) {
+                        sum[k][0] += qRed(c[k]);
+                        sum[k][1] += qGreen(c[k]);
+                        sum[k][2] += qBlue(c[k]);
+                    }
+                }
+            ++blocks;
+            for (int ch = 0; ch < 3; ++ch)
+                if (std::abs(sum[0][ch] - sum[1][ch]) > 24 * kBlock * kBlock) {
+                    ++differ;
+                    break;
+                }
+        }
+    const qint64 pixels = qint64(area.width()) * area.height();
+    const std::string which = zoom == bsStretch ? "fit" : quarter ? "a quarter at 300 %" : "100 %";
+    std::printf("check %s: %lld of %lld blocks differ, %lld of %lld pixels inked\n", which.c_str(), (long long)differ,
+                (long long)blocks, (long long)inked, (long long)pixels);
+    if (inked < pixels / 4)
+        return "the page of real objects draws almost nothing at " + which;
+    if (differ * 200 > blocks)
+        return "the canvas does not show what direct drawing shows at " + which;
+    return {};
 }
 
 const TBltSize kZooms[] = {bsNormal, bs200, bs300, bs400, bsStretch};
@@ -270,11 +479,42 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     benchkit::TReport report("bench_canvas");
+    // The real page in alternating batches, ours then direct, then direct then ours.
+    benchkit::TOptions batches;
+    batches.BatchSeconds = 0.05;
+    RealPage& real = realPage();
+    for (int z = 0; z < 2; ++z) {
+        QImage view;
+        report.Add(benchkit::Compare(
+            std::string("1,000 objects: redraw ") + kRealZoomNames[z] + " / direct", 1.5,
+            [&] { real.canvas.Redraw(false, true); }, [&] { real.drawDirect(view, view.rect()); },
+            [&] {
+                std::string wrong = checkRealPage(kRealZooms[z], false);
+                view = real.directView();
+                return wrong;
+            },
+            batches));
+    }
+    QImage view;
+    QRect quarter;
+    report.Add(benchkit::Compare(
+        "1,000 objects: a quarter in view at 300 % / direct", 1.5, [&] { real.canvas.Redraw(false, false); },
+        [&] { real.drawDirect(view, quarter); },
+        [&] {
+            std::string wrong = checkRealPage(bs300, true);
+            view = real.directView();
+            quarter = quarterView(real.canvas);
+            return wrong;
+        },
+        batches));
+    // What is out of view costs little: the quarter against the whole page at the same zoom.
+    report.Add(benchkit::Compare(
+        "1,000 objects: a quarter in view / the whole page, 300 %", 0.5, [&] { real.canvas.Redraw(false, false); },
+        [&] { real.canvas.Redraw(false, true); }, {}, batches));
     for (int z = 0; z < 5; ++z) {
         const std::string arg = "/" + std::to_string(z);
-        // The goal holds at 100 % and fit; the other zooms are shown.
-        const double goal = z == 0 || z == 4 ? 1.5 : NAN;
-        report.Add(reporter.Figure(std::string("canvas redraw ") + kZoomNames[z] + " / direct", goal, "BM_Redraw" + arg,
+        // Stand-in boxes that shape their captions on every call: shown, judged on the real page.
+        report.Add(reporter.Figure(std::string("300 boxes: redraw ") + kZoomNames[z] + " / direct", NAN, "BM_Redraw" + arg,
                                    "BM_Direct" + arg));
     }
     report.Add(reporter.Figure("600 dpi page replay / direct", NAN, "BM_Replay600", "BM_Direct600"));

@@ -12,12 +12,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -108,16 +106,6 @@ int choice(const QComboBox* box, int stored) {
 }
 
 } // namespace
-
-int TFontEditDialog::ScreenInch() {
-    bool ok = false;
-    const int env = qEnvironmentVariableIntValue("SORVELA_SCREEN_DPI", &ok);
-    if (ok && env > 0)
-        return env;
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        return std::max(1, qRound(s->logicalDotsPerInch()));
-    return 96;
-}
 
 TFontEditDialog::TFontEditDialog(const TPriLabel& label, const QString& face, int size, std::uint8_t style,
                                  std::int32_t color, QWidget* parent)
@@ -244,7 +232,7 @@ TFontEditDialog::TFontEditDialog(const TPriLabel& label, const QString& face, in
 
     auto* previewBox = new QGroupBox(QStringLiteral("プレビュー"), this);
     auto* previewLayout = new QVBoxLayout(previewBox);
-    mPreview = new TLabelPreview(*mPreviewLabel, ScreenInch(), previewBox);
+    mPreview = new TLabelPreview(*mPreviewLabel, TPriBase::ReadScreenInch(), previewBox);
     previewLayout->addWidget(mPreview);
 
     auto* settings = new QVBoxLayout;
@@ -280,7 +268,7 @@ TFontEditDialog::TFontEditDialog(const TPriLabel& label, const QString& face, in
     mBackColor->changed = update;
 
     // The first layout also sets the preview copy's box from the object's size.
-    mPreviewLabel->MmToScreen(QPoint(0, 0), ScreenInch());
+    mPreviewLabel->MmToScreen(QPoint(0, 0), TPriBase::ReadScreenInch());
     refresh();
 }
 
@@ -324,7 +312,7 @@ void TFontEditDialog::refresh() {
     mKanjiNumerals->setEnabled(vertical);
     mBackColor->setEnabled(!mTransparent->isChecked());
     Apply(*mPreviewLabel);
-    const int inch = ScreenInch();
+    const int inch = TPriBase::ReadScreenInch();
     mPreviewLabel->CalcCharSpace(inch);
     mPreviewLabel->RebuildLines();
     mPreviewLabel->Relayout(inch, true);

@@ -35,9 +35,6 @@ public:
     // Writes every setting of the dialog into `label`.
     void Apply(TPriLabel& label) const;
 
-    // The resolution the label engine lays out at: the canvas's.
-    static int ScreenInch();
-
 private:
     void refresh();
 

@@ -5,8 +5,6 @@
 #include "store/TemplateReader.h"
 #include "store/TemplateWriter.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -31,13 +29,7 @@ TPriDocument::TPriDocument() { mPages.push_back(std::make_unique<TPriData>()); }
 TPriDocument::~TPriDocument() = default;
 
 int TPriDocument::ScreenInch() {
-    bool ok = false;
-    const int env = qEnvironmentVariableIntValue("SORVELA_SCREEN_DPI", &ok);
-    if (ok && env > 0)
-        return env;
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        return std::max(1, qRound(s->logicalDotsPerInch()));
-    return 96;
+    return TPriBase::ReadScreenInch();
 }
 
 QPoint TPriDocument::PageSizeFor(const TPriPaper& paper, int screenInch) {

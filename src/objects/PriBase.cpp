@@ -4,12 +4,24 @@
 #include "objects/PriColor.h"
 #include "io/PriStream.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 
 int TPriBase::sScreenInch = 96;
 QPoint TPriBase::sPageSize;
+
+int TPriBase::ReadScreenInch() {
+    bool ok = false;
+    const int env = qEnvironmentVariableIntValue("SORVELA_SCREEN_DPI", &ok);
+    if (ok && env > 0)
+        return env;
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        return std::max(1, qRound(s->logicalDotsPerInch()));
+    return 96;
+}
 
 TPriBase::TPriBase() = default;
 TPriBase::TPriBase(TObjectNumber kind) : mObjectNum(kind) {}

@@ -87,6 +87,9 @@ public:
 
     // --- shared by every object of the program ---
     static int iScreenInch() { return sScreenInch; }
+    // The screen's pixels per inch as the system reports it; SORVELA_SCREEN_DPI pins it so that
+    // true-scale drawing and tests do not depend on the monitor.
+    static int ReadScreenInch();
     static QPoint GetPageSize() { return sPageSize; }
 
     // --- plain accessors ---

@@ -286,8 +286,9 @@ TEST(Wizard, CardsFillInWhileTheWindowRuns) {
     EXPECT_TRUE(w.window->CatalogueFilling());
     QElapsedTimer waited;
     waited.start();
-    size_t seen = 0;
-    int growths = 0;
+    // The first card is shown alone, perhaps already by the click; the rest follow.
+    size_t seen = w.window->Catalogue().size();
+    int growths = seen > 0 ? 1 : 0;
     while (w.window->CatalogueFilling() && waited.elapsed() < 20000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (w.window->Catalogue().size() != seen) {
