@@ -5,6 +5,8 @@
 #include "printing/PrinterUtils.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPageLayout>
 #include <QPrinter>
@@ -36,16 +38,31 @@ public:
     }
 };
 
+// Stand-ins whose centre, once selected, is a handle of their own kind: the angle handle
+// of turned text, a table's third column line.
+bool centreHandle(const TPriBase& o, QPoint pt, int handle, int& index) {
+    if (!o.ForcusCheck() || pt != QPoint(o.Left + o.Width / 2, o.Top + o.Height / 2))
+        return false;
+    index = handle;
+    return true;
+}
+
 class Turn : public Box, public TTurnFeedback {
 public:
     Turn() : Box(OBJECT_EFFECTLABEL) {}
     int previews = 0;
     void DrawTurnPreview(QPainter&, QPoint, QPoint) override { ++previews; }
+    bool PtInHandle(QPoint pt, int& index) const override {
+        return centreHandle(*this, pt, hnAngle, index) || Box::PtInHandle(pt, index);
+    }
 };
 
 class Table : public Box, public TTableLineFeedback {
 public:
     Table() : Box(OBJECT_TABLE) {}
+    bool PtInHandle(QPoint pt, int& index) const override {
+        return centreHandle(*this, pt, hnTableColumnLine + 3, index) || Box::PtInHandle(pt, index);
+    }
     int code = 0;
     QPoint at;
     void DrawDragLine(QPainter&, int c, QPoint, QPoint, QPoint p) override {
@@ -78,6 +95,24 @@ struct Doc {
         canvas->SetViewRect(0, 0, canvas->width(), canvas->height());
     }
     QImage& view() { return canvas->DisplayBitmap(); }
+    // The mouse on the canvas, in view pixels.
+    void send(QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods = {}) {
+        const bool press = type == QEvent::MouseButtonPress;
+        QMouseEvent e(type, QPointF(at), QPointF(canvas->mapToGlobal(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      press || type == QEvent::MouseMove ? Qt::LeftButton : Qt::NoButton, mods);
+        QCoreApplication::sendEvent(canvas, &e);
+    }
+    void press(QPoint at, Qt::KeyboardModifiers mods = {}) { send(QEvent::MouseButtonPress, at, mods); }
+    void move(QPoint at, Qt::KeyboardModifiers mods = {}) { send(QEvent::MouseMove, at, mods); }
+    void release(QPoint at, Qt::KeyboardModifiers mods = {}) { send(QEvent::MouseButtonRelease, at, mods); }
+    void click(QPoint at, Qt::KeyboardModifiers mods = {}) {
+        press(at, mods);
+        release(at, mods);
+    }
+    QPoint centreInView(const TPriBase* o) const {
+        return canvas->LayoutToView({o->Left + o->Width / 2, o->Top + o->Height / 2});
+    }
     TPriScrollbox box;
     TPriPaint* canvas;
 };
@@ -288,34 +323,35 @@ TEST(CanvasView, DragsRestoreTheCleanCopyAndDrawFeedbackWithoutRendering) {
     Doc d(SingleLabelPaper(1588, 1058));
     Box* box = d.add(QRect(300, 300, 20, 20));
     d.layout(bsNormal);
+    d.box.show();
+
     d.canvas->Redraw(false, true);
     EXPECT_TRUE(d.canvas->CopyStale);
+    const int rendered = box->draws;
     const QImage clean = d.view().copy();
 
-    // A line being added: a rubber line from the press point to the current point.
+    // A line being added: from the press on, each redraw shows a rubber line from the
+    // press point to the pointer over the clean copy, without rendering.
     d.canvas->SetObjectMode(omLine);
-    d.canvas->SelectCheck = mnAdd;
-    d.canvas->PressPoint = QPoint(10, 50);
-    d.canvas->DragPoint = QPoint(200, 50);
-    d.canvas->Redraw(false, false);
+    d.press({10, 50});
     EXPECT_FALSE(d.canvas->CopyStale);
+    d.move({200, 50});
     EXPECT_EQ(d.view().pixel(100, 50), qRgb(0, 0, 0));
-    EXPECT_EQ(box->draws, 1);
+    EXPECT_EQ(box->draws, rendered);
     // The next move erases the last line first.
-    d.canvas->DragPoint = QPoint(10, 150);
-    d.canvas->Redraw(false, false);
+    d.move({10, 150});
     EXPECT_EQ(d.view().pixel(100, 50), clean.pixel(100, 50));
     EXPECT_EQ(d.view().pixel(10, 100), qRgb(0, 0, 0));
-    EXPECT_EQ(box->draws, 1);
+    EXPECT_EQ(box->draws, rendered);
     // The copy is the last full render, without feedback.
     EXPECT_EQ(d.canvas->BackgroundCopy(), clean);
 
-    // Ending the drag renders the page again.
-    d.canvas->SelectCheck = mnSearchOn;
-    d.canvas->SetObjectMode(omNone);
-    d.canvas->Redraw(false, true);
-    EXPECT_EQ(d.view(), clean);
-    EXPECT_EQ(box->draws, 2);
+    // Ending the drag makes the line and renders the page again, the feedback gone.
+    d.release({10, 150});
+    EXPECT_GT(box->draws, rendered);
+    EXPECT_TRUE(d.canvas->CopyStale);
+    EXPECT_EQ(d.canvas->CurrentPage()->Count(), 2);
+    EXPECT_EQ(d.view().pixel(100, 50), clean.pixel(100, 50));
 }
 
 TEST(CanvasView, EachKindDrawsItsOwnDragFeedback) {
@@ -329,55 +365,68 @@ TEST(CanvasView, EachKindDrawsItsOwnDragFeedback) {
     Turn* turn = d.add<Turn>(QRect(300, 10, 40, 40));
     Table* table = d.add<Table>(QRect(300, 100, 80, 40));
     d.layout(bs200);
+    d.box.show();
     d.canvas->Redraw(false, true);
     const QRgb black = qRgb(0, 0, 0);
     ASSERT_NE(d.view().pixel(140, 50), black);
     ASSERT_NE(d.view().pixel(250, 20), black);
-    d.canvas->SelectObject(line);
-    d.canvas->SelectObject(box);
+    // The line and the box chosen as a user chooses them.
+    d.click(d.canvas->LayoutToView({60, 10}));
+    d.click(d.centreInView(box), Qt::ShiftModifier);
+    ASSERT_EQ(d.canvas->Selection(), (std::vector<TPriBase*>{line, box}));
 
-    // Moving: the line is drawn where it goes, 20 x 30 view pixels on; boxes show their
+    // Moving by 20 x 30 view pixels: the line is drawn where it goes; boxes show their
     // exclusive-or frames on the control instead.
-    d.canvas->SelectCheck = mnMove;
-    d.canvas->PressPoint = QPoint(20, 20);
-    d.canvas->DragPoint = QPoint(20, 30);
-    d.canvas->Redraw(false, false);
+    const QPoint grip = d.centreInView(box);
+    d.press(grip);
+    int rendered = box->draws;
+    d.move(grip + QPoint(20, 30));
     EXPECT_EQ(d.view().pixel(140, 50), black);
     EXPECT_EQ(box->outlines, 0);
+    EXPECT_EQ(box->draws, rendered);
+    d.move(grip);
+    d.release(grip);
 
     // Dragging its end handle with Shift: from the fixed start along its row.
-    d.canvas->SelectCheck = mnSize;
-    d.canvas->SetObjectMode(omLine);
-    d.canvas->HandleIndex = 7;
-    d.canvas->Constrain = true;
-    d.canvas->DragPoint = QPoint(300, 0);
-    d.canvas->Redraw(false, false);
+    const QPoint end = d.canvas->LayoutToView(line->EndPoint);
+    d.press(end);
+    rendered = box->draws;
+    d.move({600, 25}, Qt::ShiftModifier);
     EXPECT_EQ(d.view().pixel(250, 20), black);
     EXPECT_NE(d.view().pixel(140, 50), black) << "the last feedback is gone";
+    EXPECT_EQ(box->draws, rendered);
+    d.move(end);
+    d.release(end);
 
-    // Sizing a frame after a scroll: outlines in the buffer.
-    d.canvas->SetObjectMode(omNone);
-    d.canvas->Scrolled = true;
-    d.canvas->Redraw(false, false);
+    // Sizing a frame by its corner: outlines in the buffer.
+    const QPoint corner = d.canvas->LayoutToView({box->Left + box->Width, box->Top + box->Height});
+    d.press(corner);
+    rendered = box->draws;
+    d.move(corner + QPoint(20, 20));
     EXPECT_EQ(box->outlines, 1);
     EXPECT_NE(d.view().pixel(250, 20), black);
-    d.canvas->Scrolled = false;
+    EXPECT_EQ(box->draws, rendered);
+    d.move(corner);
+    d.release(corner);
 
-    d.canvas->ClearSelection();
-    d.canvas->CurrentObject = turn;
-    d.canvas->SelectCheck = mnAngle;
-    d.canvas->Redraw(false, false);
+    // Turning text: its own preview.
+    d.click(d.centreInView(turn));
+    ASSERT_EQ(d.canvas->Selection(), std::vector<TPriBase*>{turn});
+    d.press(d.centreInView(turn));
+    rendered = box->draws;
+    d.move(d.centreInView(turn) + QPoint(10, 0));
     EXPECT_EQ(turn->previews, 1);
+    EXPECT_EQ(box->draws, rendered);
+    d.release(d.centreInView(turn) + QPoint(10, 0));
 
-    d.canvas->CurrentObject = table;
-    d.canvas->SelectCheck = mnTable;
-    d.canvas->HandleIndex = 203;
-    d.canvas->DragPoint = QPoint(330, 120);
-    d.canvas->Redraw(false, false);
-    EXPECT_EQ(table->code, 203);
+    // A table's column line: its own line feedback at the pointer in layout pixels.
+    d.click(d.centreInView(table));
+    d.press(d.centreInView(table));
+    rendered = box->draws;
+    d.move({660, 240});
+    EXPECT_EQ(table->code, hnTableColumnLine + 3);
     EXPECT_EQ(table->at, QPoint(330, 120));
-    // None of this rendered the page again.
-    EXPECT_EQ(box->draws, 1);
+    EXPECT_EQ(box->draws, rendered);
 }
 
 TEST(CanvasView, EveryRedrawReportsTheSelection) {

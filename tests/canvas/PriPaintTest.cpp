@@ -1,6 +1,8 @@
 #include "canvas/PriPaint.h"
 #include "objects/TextEditable.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -115,8 +117,12 @@ TEST(PriPaint, ModeChangesDropTheSelectionAndCommitTheEditor) {
     c->resize(200, 200);
     auto* label = static_cast<FakeLabel*>(c->CurrentPage()->Append(std::make_unique<FakeLabel>()));
     label->SetBounds(10, 10, 50, 20);
-    c->SelectObject(label);
-    c->SelectCheck = mnMove;
+    // Pressed on and held: a move under way.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(30, 20), QPointF(c->mapToGlobal(QPoint(30, 20))),
+                      Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(c, &press);
+    ASSERT_EQ(c->Selection(), std::vector<TPriBase*>{label});
+    ASSERT_EQ(c->SelectCheck, mnMove);
     c->SetBltMode(bmBrowse);
     EXPECT_TRUE(c->Selection().empty());
     EXPECT_FALSE(label->ForcusCheck());

@@ -55,8 +55,9 @@ protected:
 };
 
 TEST_F(AroundThePage, AClickBesideThePageLetsTheSelectionGo) {
-    canvas->SelectObject(shape);
-    canvas->SelectCheck = mnSearchOn;
+    press(canvas, canvas->LayoutToView({50, 40}), Qt::LeftButton);
+    ASSERT_EQ(canvas->Selection(), std::vector<TPriBase*>{shape});
+    ASSERT_EQ(canvas->SelectCheck, mnSearchOn);
     // Left of the page, on the box's own surface.
     const QPoint beside = QPoint(3, box->ClientPos(canvas).y() + 50) - box->Client()->pos();
     press(box->Client(), beside, Qt::LeftButton);

@@ -60,10 +60,16 @@ struct Table {
         send(QEvent::MouseButtonPress, at, Qt::LeftButton, mods);
         send(QEvent::MouseButtonRelease, at, Qt::NoButton, mods);
     }
+    // A click on bare paper, right of every cell the tests fill, lets everything go.
+    void clickBarePaper() {
+        const QPoint at = canvas->LayoutToView({MmToPixel(900, 96), MmToPixel(50, 96)});
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, {});
+        send(QEvent::MouseButtonRelease, at, Qt::NoButton, {});
+    }
     // Clicks the first, Shift-clicks the rest.
     void choose(const std::vector<TPriBase*>& objects) {
-        canvas->ClearSelection();
-        canvas->SelectCheck = mnNone;
+        clickBarePaper();
+        EXPECT_TRUE(canvas->Selection().empty());
         for (size_t i = 0; i < objects.size(); ++i)
             click(objects[i], i > 0);
     }

@@ -147,22 +147,31 @@ TEST(MouseSelection, ClicksFollowTheHitAndLockRules) {
     EXPECT_FALSE(under->ForcusCheck());
 }
 
-TEST(MouseSelection, ShiftClickFromIdleWithSeveralSelectedStartsAgain) {
-    Desk d;
-    auto* a = d.add({20, 20, 30, 30});
-    auto* b = d.add({80, 20, 30, 30});
-    auto* c = d.add({140, 20, 30, 30});
-    d.canvas->SelectObject(a);
-    d.canvas->SelectObject(b);
-    d.canvas->SelectCheck = mnNone;
-    d.click({150, 30}, Qt::ShiftModifier);
-    EXPECT_EQ(d.selection(), Sel{c});
-    EXPECT_FALSE(a->ForcusCheck());
-
-    // With one selected, Shift keeps it.
-    d.canvas->SelectCheck = mnNone;
-    d.click({30, 30}, Qt::ShiftModifier);
-    EXPECT_EQ(d.selection(), (Sel{c, a}));
+TEST(MouseSelection, ShiftClickOnAnIdleCanvasKeepsASingleSelectionOnly) {
+    // Objects chosen without the mouse (as Select All or a paste chooses them) leave the
+    // canvas idle; a Shift-click then adds to one chosen object but starts again over several.
+    struct Case {
+        const char* name;
+        std::vector<int> chosen;
+        std::vector<int> after; // the selection after Shift-clicking the third object
+    };
+    const Case cases[] = {
+        {"several chosen: the click starts again", {0, 1}, {2}},
+        {"one chosen: the click adds to it", {0}, {0, 2}},
+    };
+    for (const Case& c : cases) {
+        Desk d;
+        TPriBase* objects[] = {d.add({20, 20, 30, 30}), d.add({80, 20, 30, 30}), d.add({140, 20, 30, 30})};
+        for (int k : c.chosen)
+            d.canvas->SelectObject(objects[k]);
+        ASSERT_EQ(d.canvas->SelectCheck, mnNone) << c.name;
+        d.click({150, 30}, Qt::ShiftModifier);
+        Sel expected;
+        for (int k : c.after)
+            expected.push_back(objects[k]);
+        EXPECT_EQ(d.selection(), expected) << c.name;
+        EXPECT_EQ(objects[0]->ForcusCheck(), c.after.front() == 0) << c.name;
+    }
 }
 
 TEST(MouseSelection, RubberBandTakesOnlyWhollyCoveredUnlockedObjects) {
