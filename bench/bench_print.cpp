@@ -6,10 +6,12 @@
 //   Direct:   reference: every object of every cell printed straight onto a QPdfWriter
 //             page of the same paper and resolution.
 // Each label holds three Japanese text labels, an EAN-13 (a picture, as a pasted barcode
-// is) and a QR code. The two run in turns, several rounds; the medians are compared. Both
-// outputs are checked (one page, a PDF of a sensible size). The goal is a ratio of at
-// most 1.5; a miss ends the program with status 1. The PDF size and the peak memory are
+// is) and a QR code. The two run in alternating batches (BenchKit.h), wall-clock timed
+// since each writes its PDF; both outputs are checked first (one page, a PDF of a sensible
+// size). The goal is a ratio of at most 1.5. The PDF sizes and the peak memory are
 // reported too.
+#include "BenchKit.h"
+
 #include "codes/PriBarcode.h"
 #include "objects/FontAliases.h"
 #include "objects/PriImage.h"
@@ -22,7 +24,6 @@
 #include "store/PriPaper.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -38,7 +39,6 @@
 namespace {
 
 constexpr double kGoal = 1.5;
-constexpr int kRounds = 7;
 
 TPriPaper sheet() {
     TPriPaper p;
@@ -166,46 +166,26 @@ int main(int argc, char** argv) {
         return p.end();
     };
 
-    // One of each first, untimed: fonts and caches warm.
-    if (!runPipeline() || !runDirect()) {
-        std::fprintf(stderr, "bench_print: a print failed: %s\n", qUtf8Printable(pipeline.LastError()));
-        return 1;
-    }
-    std::vector<double> pipelineMs, directMs;
-    for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        const bool a = runPipeline();
-        pipelineMs.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        const bool b = runDirect();
-        directMs.push_back(t.nsecsElapsed() / 1e6);
-        if (!a || !b) {
-            std::fprintf(stderr, "bench_print: a print failed in round %d\n", round);
-            return 1;
-        }
-    }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
+    // Both outputs are checked first: a one-page PDF each.
+    auto check = [&]() -> std::string {
+        if (!runPipeline())
+            return "the print failed: " + pipeline.LastError().toStdString();
+        if (!runDirect())
+            return "the direct print failed";
+        qint64 pipelineSize = 0, directSize = 0;
+        if (!looksLikeOnePagePdf(pipelinePdf, pipelineSize) || !looksLikeOnePagePdf(directPdf, directSize))
+            return "an output is not a one-page PDF";
+        std::printf("PDF sizes: pipeline %lld bytes, direct %lld bytes\n", static_cast<long long>(pipelineSize),
+                    static_cast<long long>(directSize));
+        return {};
     };
-    qint64 pipelineSize = 0, directSize = 0;
-    const bool pipelineOk = looksLikeOnePagePdf(pipelinePdf, pipelineSize);
-    const bool directOk = looksLikeOnePagePdf(directPdf, directSize);
-    const double p = median(pipelineMs), d = median(directMs);
-    const double ratio = p / d;
-    std::printf("print one A4 sheet of 10 labels to PDF at 600 dpi (median of %d, interleaved)\n", kRounds);
-    std::printf("  pipeline  %8.1f ms   PDF %lld bytes\n", p, static_cast<long long>(pipelineSize));
-    std::printf("  direct    %8.1f ms   PDF %lld bytes\n", d, static_cast<long long>(directSize));
-    std::printf("  ratio     %8.2f      goal <= %.1f\n", ratio, kGoal);
-    std::printf("  peak memory %ld KiB\n", peakKb());
-    if (!pipelineOk || !directOk) {
-        std::fprintf(stderr, "bench_print: an output is not a one-page PDF\n");
-        return 1;
-    }
-    if (ratio > kGoal) {
-        std::fprintf(stderr, "bench_print: ratio %.2f misses the goal %.1f\n", ratio, kGoal);
-        return 1;
-    }
-    return 0;
+    benchkit::TOptions options;
+    options.Rounds = 15;
+    options.BatchSeconds = 0.1;
+    options.Wall = true; // the PDF is written to a file
+    benchkit::TReport report("bench_print");
+    report.Add(benchkit::Compare("one A4 sheet of 10 labels to PDF at 600 dpi / direct", kGoal,
+                                 [&] { runPipeline(); }, [&] { runDirect(); }, check, options));
+    std::printf("peak memory %ld KiB\n", peakKb());
+    return report.Finish();
 }

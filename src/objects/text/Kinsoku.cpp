@@ -72,9 +72,9 @@ constexpr qsizetype kDepth = 2;
 
 class TLinePass {
 public:
-    TLinePass(QStringList& lines, std::vector<bool>& hardEnds, int width, TTextMeasurer& canvas)
-        : mLines(lines), mHard(hardEnds), mWidth(width), mCanvas(canvas),
-          mFullWidth(canvas.TextWidth(u"\u3042")) {
+    TLinePass(QStringList& lines, std::vector<bool>& hardEnds, int width,
+              const std::function<qint64(QStringView)>& measure)
+        : mLines(lines), mHard(hardEnds), mWidth(width), mMeasure(measure), mFullWidth(measure(u"\u3042")) {
         mHard.resize(static_cast<size_t>(mLines.size()), false);
     }
 
@@ -149,12 +149,12 @@ private:
     // cut too; left whole it would run out of the box and lose its end on paper.
     bool cutIfTooWide(qsizetype k) {
         const QString& line = mLines[k];
-        if (mCanvas.TextWidth(line) <= mWidth)
+        if (mMeasure(line) <= mWidth)
             return false;
         qsizetype keep = line.size();
         qint64 prefix = 0;
         for (qsizetype j = 1; j <= line.size(); ++j) {
-            prefix += mCanvas.TextWidth(QStringView(line).mid(j - 1, 1));
+            prefix += mMeasure(QStringView(line).mid(j - 1, 1));
             if (prefix + mFullWidth > mWidth) {
                 // In a proportional face a character can be wider than "あ"; it
                 // then goes down too rather than stand out of the box.
@@ -181,14 +181,19 @@ private:
     QStringList& mLines;
     std::vector<bool>& mHard;
     const int mWidth;
-    TTextMeasurer& mCanvas;
-    const int mFullWidth;
+    const std::function<qint64(QStringView)>& mMeasure;
+    const qint64 mFullWidth;
 };
 
 } // namespace
 
 void ApplyLineRules(QStringList& lines, std::vector<bool>& hardEnds, int width, TTextMeasurer& canvas) {
-    TLinePass(lines, hardEnds, width, canvas).Run();
+    ApplyLineRules(lines, hardEnds, width, [&canvas](QStringView text) -> qint64 { return canvas.TextWidth(text); });
+}
+
+void ApplyLineRules(QStringList& lines, std::vector<bool>& hardEnds, int width,
+                    const std::function<qint64(QStringView)>& measure) {
+    TLinePass(lines, hardEnds, width, measure).Run();
 }
 
 } // namespace kinsoku

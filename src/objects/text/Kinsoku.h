@@ -3,7 +3,10 @@
 #include <QChar>
 #include <QStringList>
 
+#include <QStringView>
+
 #include <array>
+#include <functional>
 #include <vector>
 
 class TTextMeasurer;
@@ -39,5 +42,9 @@ QChar VerticalNumeral(QChar c);
 // where its neighbour could give or take one. Characters only ever move to a later
 // line, so the pass ends. `hardEnds` grows with the lines.
 void ApplyLineRules(QStringList& lines, std::vector<bool>& hardEnds, int width, TTextMeasurer& canvas);
+// The same with the widths asked of `measure`, which must agree with the measurer's
+// TextWidth (a layout passes its memo of the character widths it has already measured).
+void ApplyLineRules(QStringList& lines, std::vector<bool>& hardEnds, int width,
+                    const std::function<qint64(QStringView)>& measure);
 
 } // namespace kinsoku

@@ -205,7 +205,7 @@ QStringList TTextLayout::BreakLines(const QString& text, int width) {
     }
 
     if (mSettings.KinsokuCheck)
-        kinsoku::ApplyLineRules(lines, hard, width, mCanvas);
+        kinsoku::ApplyLineRules(lines, hard, width, [this](QStringView text) { return textWidth(text); });
     return lines;
 }
 
