@@ -384,6 +384,32 @@ TEST(MetafileEx, DamagedPageFilesAreRefusedAndChangeNothing) {
     EXPECT_FALSE(target.LoadFromFile(QStringLiteral("/nonexistent/PTemp0.TMP")));
 }
 
+// Writes the seeds of the page-file fuzz target (run by hand with
+// --gtest_also_run_disabled_tests and SORVELA_FUZZ_SEEDS naming the folder).
+TEST(MetafileEx, DISABLED_WriteFuzzSeeds) {
+    const QString out = qEnvironmentVariable("SORVELA_FUZZ_SEEDS");
+    ASSERT_FALSE(out.isEmpty());
+    QDir().mkpath(out);
+    auto write = [&](const char* name, const TMetafileEx& page) {
+        QFile f(out + QStringLiteral("/") + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(page.SaveToBytes());
+    };
+    TMetafileEx everything(QSize(160, 140), QPoint(96, 96));
+    {
+        QPainter p(&everything);
+        drawEverything(p);
+    }
+    write("every-step.page", everything);
+    TMetafileEx label(QSize(320, 200), QPoint(600, 600));
+    {
+        QPainter p(&label);
+        drawLabelText(p);
+    }
+    write("label-glyphs.page", label);
+    write("empty.page", TMetafileEx(QSize(10, 10), QPoint(300, 300)));
+}
+
 // A label's glyphs are kept as glyph runs: through a page file they replay as drawn, and
 // on a PDF page they are text in an embedded font, not outlines (a merge of thousands of
 // labels would otherwise spend its time compressing paths).
