@@ -37,6 +37,22 @@ Converter& decoder() {
 
 bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// ASCII is the same in the code page, so text of ASCII alone needs no converter, and a
+// process that only meets such text (a QR code of a web address) never loads one.
+bool allAscii(const char16_t* units, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i)
+        if (units[i] >= 0x80)
+            return false;
+    return true;
+}
+
+bool allAscii(const char* bytes, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 // Whole-buffer conversion for the common case of clean text; false sends the caller
 // to the careful character-by-character path.
 bool convertAll(Converter& c, const char* in, size_t inSize, QByteArray& out, size_t outCapacity) {
@@ -62,6 +78,8 @@ QByteArray encode(const QString& text) {
     QByteArray out;
     if (text.isEmpty())
         return out;
+    if (allAscii(reinterpret_cast<const char16_t*>(text.utf16()), text.size()))
+        return text.toLatin1();
     Converter& c = encoder();
     if (!c.valid())
         return text.toLatin1();
@@ -99,6 +117,8 @@ QString decode(const char* data, qsizetype size) {
     QString out;
     if (size <= 0)
         return out;
+    if (allAscii(data, size))
+        return QString::fromLatin1(data, size);
     Converter& c = decoder();
     QByteArray wide;
     if (convertAll(c, data, static_cast<size_t>(size), wide, static_cast<size_t>(size) * 2 + 4))

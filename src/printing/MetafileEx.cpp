@@ -13,6 +13,7 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <limits>
 #include <climits>
 #include <cmath>
 #include <variant>
@@ -52,7 +53,10 @@ struct Pixmap { QRectF rect; QPixmap pixmap; QRectF source; };
 struct Tiled { QRectF rect; QPixmap pixmap; QPointF offset; };
 struct Image { QRectF rect; QImage image; QRectF source; Qt::ImageConversionFlags flags; };
 struct Text { QPointF pos; QString text; QFont font; double pixelSize; };
-struct Glyphs { QPointF pos; QGlyphRun run; };
+// The font as a page file names it, kept beside the run: a font found again by these may
+// be one that cannot say its own family (Qt's stand-in when nothing matches).
+struct GlyphFont { QString family, style; qint32 weight = 0; quint8 italic = 0; double pixelSize = 0; };
+struct Glyphs { QPointF pos; QGlyphRun run; GlyphFont font; };
 
 using Command = std::variant<Pen, Brush, BrushOrigin, Background, BackgroundMode, Font, Transform, ClipRegion,
                              ClipPath, ClipEnabled, Hints, Composition, Opacity, RectsI, RectsF, LinesI, LinesF,
@@ -175,7 +179,12 @@ public:
             // run itself; any other is kept as its outlines.
             if (const QGlyphRun* run = mDevice->PendingGlyphRun) {
                 mDevice->PendingGlyphRun = nullptr;
-                add(rec::Glyphs{p, *run});
+                const QRawFont font = run->rawFont();
+                rec::GlyphFont named;
+                if (font.isValid())
+                    named = {font.familyName(), font.styleName(), qint32(font.weight()), quint8(font.style()),
+                             font.pixelSize()};
+                add(rec::Glyphs{p, *run, named});
             } else {
                 QPaintEngine::drawTextItem(p, item);
             }
@@ -272,11 +281,22 @@ struct Player {
     void operator()(const rec::Pixmap& c) { p.drawPixmap(c.rect, c.pixmap, c.source); }
     void operator()(const rec::Tiled& c) { p.drawTiledPixmap(c.rect, c.pixmap, c.offset); }
     void operator()(const rec::Image& c) { p.drawImage(c.rect, c.image, c.source, c.flags); }
+    // Text flattened to nothing (a page drawn into an empty rectangle) shows nothing, and
+    // Qt's glyph cache must not be asked for glyphs through a transform it cannot undo or
+    // one that stretches a glyph beyond any page (its bitmaps overrun there).
+    bool textShows() const {
+        const QTransform t = p.combinedTransform();
+        constexpr double kMostStretch = 1e4;
+        return t.isInvertible() && std::abs(t.m11()) <= kMostStretch && std::abs(t.m12()) <= kMostStretch &&
+               std::abs(t.m21()) <= kMostStretch && std::abs(t.m22()) <= kMostStretch;
+    }
     void operator()(const rec::Glyphs& c) {
-        if (c.run.rawFont().isValid())
+        if (c.run.rawFont().isValid() && textShows())
             p.drawGlyphRun(c.pos, c.run);
     }
     void operator()(const rec::Text& c) {
+        if (!textShows())
+            return;
         // Runs of text in one font set it once: resolving a font costs more than the
         // drawing of a short caption.
         if (!textFontSet || c.pixelSize != textPixels || !(c.font == textSource)) {
@@ -591,10 +611,9 @@ public:
     // The font by what finds it again: family, style and size.
     void operator()(const rec::Glyphs& c) {
         point(c.pos);
-        const QRawFont font = c.run.rawFont();
-        string(font.familyName());
-        string(font.styleName());
-        s << qint32(font.weight()) << quint8(font.style()) << double(font.pixelSize());
+        string(c.font.family);
+        string(c.font.style);
+        s << c.font.weight << c.font.italic << c.font.pixelSize;
         const QList<quint32> glyphs = c.run.glyphIndexes();
         const QList<QPointF> positions = c.run.positions();
         const qsizetype n = std::min(glyphs.size(), positions.size());
@@ -633,7 +652,15 @@ public:
             s >> v;
         return v;
     }
-    double real() { return plain<double>(); }
+    // No recorded step has a coordinate, size or factor that is not a finite number.
+    double real() {
+        const double v = plain<double>();
+        if (!std::isfinite(v)) {
+            ok = false;
+            return 0;
+        }
+        return v;
+    }
     QPointF point() {
         const double x = real();
         return {x, real()};
@@ -643,8 +670,14 @@ public:
         return {x, y, w, real()};
     }
     QRect irect() {
-        const qint32 x = plain<qint32>(), y = plain<qint32>(), w = plain<qint32>();
-        return {x, y, w, plain<qint32>()};
+        const qint32 x = plain<qint32>(), y = plain<qint32>(), w = plain<qint32>(), h = plain<qint32>();
+        // The far edges must be integers too, as every rectangle a painter recorded has.
+        auto fits = [](qint64 v) { return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max(); };
+        if (!fits(qint64(x) + w) || !fits(qint64(x) + w - 1) || !fits(qint64(y) + h) || !fits(qint64(y) + h - 1)) {
+            ok = false;
+            return {};
+        }
+        return {x, y, w, h};
     }
     QColor color() { return QColor::fromRgba64(QRgba64::fromRgba64(plain<quint64>())); }
     QString string() {
@@ -659,7 +692,17 @@ public:
         double m[9];
         for (double& v : m)
             v = real();
-        return QTransform(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
+        const QTransform t(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
+        // A painter's state is affine, and no page turns, scales or moves by such numbers;
+        // a page with another transform was not recorded here.
+        constexpr double kMostScale = 1e6, kMostShift = 1e9;
+        if (t.type() == QTransform::TxProject ||
+            std::max({std::abs(m[0]), std::abs(m[1]), std::abs(m[3]), std::abs(m[4])}) > kMostScale ||
+            std::max(std::abs(m[6]), std::abs(m[7])) > kMostShift) {
+            ok = false;
+            return {};
+        }
+        return t;
     }
     QImage image() {
         quint32 n = 0;
@@ -727,13 +770,16 @@ public:
         return b;
     }
     QBrush brush() {
-        const auto style = Qt::BrushStyle(plain<quint8>());
+        // A value is checked before it becomes an enumeration: outside its range it would
+        // not even compare soundly.
+        const auto raw = plain<quint8>();
         const QColor c = color();
         const QTransform t = transform();
-        if (!ok || (style > Qt::ConicalGradientPattern && style != Qt::TexturePattern)) {
+        if (!ok || (raw > Qt::ConicalGradientPattern && raw != Qt::TexturePattern)) {
             ok = false;
             return {};
         }
+        const auto style = Qt::BrushStyle(raw);
         QBrush b;
         if (style == Qt::TexturePattern) {
             b = QBrush(image());
@@ -782,6 +828,8 @@ public:
         if (description.isEmpty() || !f.fromString(description))
             ok = false;
         pixelSize = real();
+        if (pixelSize > double(1 << 16))
+            ok = false; // no page has such a font; a glyph cache for it would not fit in memory
         return f;
     }
     QRegion region() {
@@ -856,14 +904,18 @@ public:
     }
     QPaintEngine::PolygonDrawMode polygonMode() {
         const auto m = plain<quint8>();
-        if (m > QPaintEngine::PolylineMode)
+        if (m > QPaintEngine::PolylineMode) {
             ok = false;
+            return QPaintEngine::OddEvenMode;
+        }
         return QPaintEngine::PolygonDrawMode(m);
     }
     Qt::ClipOperation clipOperation() {
         const auto op = plain<quint8>();
-        if (op > Qt::IntersectClip)
+        if (op > Qt::IntersectClip) {
             ok = false;
+            return Qt::NoClip;
+        }
         return Qt::ClipOperation(op);
     }
 
@@ -898,7 +950,8 @@ public:
             const auto mode = plain<quint32>();
             if (mode > QPainter::RasterOp_NotDestination)
                 ok = false;
-            out = Composition{QPainter::CompositionMode(mode)};
+            else
+                out = Composition{QPainter::CompositionMode(mode)};
             break;
         }
         case 12: out = rec::Opacity{std::clamp(real(), 0.0, 1.0)}; break;
@@ -995,16 +1048,19 @@ public:
         case 28: {
             rec::Glyphs c;
             c.pos = point();
-            QFont f(string());
-            const QString style = string();
-            if (!style.isEmpty())
-                f.setStyleName(style);
-            const qint32 weight = plain<qint32>();
-            const quint8 italic = plain<quint8>();
-            const double pixels = plain<double>();
-            f.setWeight(QFont::Weight(std::clamp<qint32>(weight, 1, 1000)));
-            f.setStyle(italic <= QFont::StyleOblique ? QFont::Style(italic) : QFont::StyleNormal);
-            f.setPixelSize(std::isfinite(pixels) ? std::clamp(qRound(pixels), 1, 1 << 16) : 1);
+            c.font.family = string();
+            c.font.style = string();
+            c.font.weight = plain<qint32>();
+            c.font.italic = plain<quint8>();
+            c.font.pixelSize = real();
+            if (c.font.family.isEmpty())
+                ok = false; // every run we record names its font's family
+            QFont f(c.font.family);
+            if (!c.font.style.isEmpty())
+                f.setStyleName(c.font.style);
+            f.setWeight(QFont::Weight(std::clamp<qint32>(c.font.weight, 1, 1000)));
+            f.setStyle(c.font.italic <= QFont::StyleOblique ? QFont::Style(c.font.italic) : QFont::StyleNormal);
+            f.setPixelSize(qRound(std::clamp(c.font.pixelSize, 1.0, double(1 << 16))));
             quint32 n = 0;
             if (count(n, 4 + 16)) {
                 QList<quint32> glyphs;
@@ -1015,7 +1071,11 @@ public:
                     glyphs.append(plain<quint32>());
                     positions.append(point());
                 }
-                c.run.setRawFont(QRawFont::fromFont(f));
+                const QRawFont raw = QRawFont::fromFont(f);
+                // What no font can be found for cannot be drawn: the page is not one we wrote.
+                if (!raw.isValid())
+                    ok = false;
+                c.run.setRawFont(raw);
                 c.run.setGlyphIndexes(glyphs);
                 c.run.setPositions(positions);
             }

@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int kNoPortal = 1000000;
 const QString kJobTitle = QStringLiteral("Sorvela");
 
 void collectPrintable(TPriBase* object, std::vector<TPriBase*>& out) {

@@ -384,6 +384,34 @@ TEST(MetafileEx, DamagedPageFilesAreRefusedAndChangeNothing) {
     EXPECT_FALSE(target.LoadFromFile(QStringLiteral("/nonexistent/PTemp0.TMP")));
 }
 
+// A page shown in a rectangle with no width or no height (a preview squeezed to nothing)
+// draws nothing of its text and leaves the target as it was; a page stretched beyond any
+// glyph cache does the same rather than overrun it.
+TEST(MetafileEx, TextFlattenedToNothingOrStretchedBeyondAnyPageIsLeftOut) {
+    TMetafileEx page(QSize(320, 200), QPoint(96, 96));
+    {
+        QPainter p(&page);
+        drawLabelText(p);
+        p.setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック")));
+        p.drawText(QPointF(5, 150), QStringLiteral("文字"));
+    }
+    const QRectF rects[] = {{0, 0, 0, 50}, {0, 0, 50, 0}, {0, 0, 0, 0}, {0, 0, 60, 1e-9}};
+    for (const QRectF& r : rects) {
+        QImage target(64, 64, QImage::Format_RGB32);
+        target.fill(Qt::white);
+        {
+            QPainter p(&target);
+            page.Draw(p, r);
+        }
+        EXPECT_EQ(target.pixel(10, 10), qRgb(255, 255, 255));
+    }
+    QImage target(64, 64, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    QPainter p(&target);
+    p.setTransform(QTransform(0.15, 3.9e12, 0, 1e-300, 1e-7, 0, 0, 0, 1));
+    page.Draw(p, QPointF(0, 0));
+}
+
 // Writes the seeds of the page-file fuzz target (run by hand with
 // --gtest_also_run_disabled_tests and SORVELA_FUZZ_SEEDS naming the folder).
 TEST(MetafileEx, DISABLED_WriteFuzzSeeds) {

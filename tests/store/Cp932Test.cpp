@@ -32,6 +32,22 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"nec_ibm_kanji", "髙", QByteArray("\xFB\xFC")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Text of ASCII alone takes a shorter way than text with any other character; both must
+// give every one of the 128 code units the same byte.
+TEST(Cp932, AsciiIsTheSameWithOrWithoutOtherCharacters) {
+    QByteArray bytes;
+    QString text;
+    for (int c = 0; c < 0x80; ++c) {
+        bytes.append(char(c));
+        text.append(QChar(c));
+    }
+    const QByteArray kanji("\x8A\xBF", 2);
+    EXPECT_EQ(cp932::encode(text), bytes);
+    EXPECT_EQ(cp932::encode(text + QString::fromUtf8("漢")), bytes + kanji);
+    EXPECT_EQ(cp932::decode(bytes), text);
+    EXPECT_EQ(cp932::decode(bytes + kanji), text + QString::fromUtf8("漢"));
+}
+
 TEST(Cp932, UnencodableCharacterBecomesQuestionMark) {
     EXPECT_EQ(cp932::encode(QString::fromUtf8("a😀b")), QByteArray("a?b"));
 }
