@@ -2,7 +2,7 @@
 //
 // Judged, in alternating batches after the Google Benchmark runs (BenchKit.h):
 //   1,000 objects:     TPriPaint::Redraw(false, true) of an A4 template of 1,000 real
-//                      objects (Japanese labels, a fifth of them vertical, shapes of every
+//                      objects (Japanese labels, one in nine vertical, shapes of every
 //                      kind, lines, photographs, QR codes) over a background, loaded as
 //                      the window loads it, at 100 % and fit, against the background and
 //                      the same objects' DrawObject straight into a bitmap of the view's
@@ -146,7 +146,7 @@ std::unique_ptr<TPriBase> realObject(int i) {
     std::unique_ptr<TPriBase> o;
     int w = 200 + (i * 7) % 250, h = 60 + (i * 11) % 120;
     const int kind = i % 20;
-    if (kind < 9) { // 45 %: labels, one in five set vertically
+    if (kind < 9) { // 45 %: labels, one in nine set vertically
         auto l = std::make_unique<TPriLabel>();
         l->FontName = QStringLiteral("ＭＳ Ｐゴシック");
         l->SameFSize = 8 + i % 9;
