@@ -26,6 +26,7 @@
 // reference gives a ratio (BenchKitGb.h).
 #include "BenchKitGb.h"
 
+#include "canvas/PageRenderer.h"
 #include "canvas/PriPaint.h"
 #include "objects/FontAliases.h"
 #include "objects/PriImage.h"
@@ -150,7 +151,7 @@ std::unique_ptr<TPriBase> realObject(int i) {
         auto l = std::make_unique<TPriLabel>();
         l->FontName = QStringLiteral("ＭＳ Ｐゴシック");
         l->SameFSize = 8 + i % 9;
-        if (kind % 5 == 4) {
+        if (kind == 4) {
             l->FontAngle = faLong;
             std::swap(w, h);
             h = std::max(h, 300);
@@ -245,14 +246,7 @@ struct RealPage {
             c.restore();
         }
     }
-    QImage directView() {
-        QImage v(canvas.size(), QImage::Format_RGB32);
-        const int dpm = qRound(96 / 0.0254);
-        v.setDotsPerMeterX(dpm);
-        v.setDotsPerMeterY(dpm);
-        v.fill(Qt::white);
-        return v;
-    }
+    QImage directView() const { return page_view::MakeViewBitmap(canvas.size()); }
     QTemporaryDir dir;
     TPriPaint canvas;
 };

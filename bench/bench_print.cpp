@@ -183,9 +183,16 @@ int main(int argc, char** argv) {
     options.Rounds = 15;
     options.BatchSeconds = 0.1;
     options.Wall = true; // the PDF is written to a file
+    // A print that fails while timed would be fast and wrong.
+    bool failed = false;
+    benchkit::TFigure figure =
+        benchkit::Compare("one A4 sheet of 10 labels to PDF at 600 dpi / direct", kGoal,
+                          [&] { failed = !runPipeline() || failed; }, [&] { failed = !runDirect() || failed; },
+                          check, options);
+    if (failed && figure.Wrong.empty())
+        figure.Wrong = "a print failed while timed";
     benchkit::TReport report("bench_print");
-    report.Add(benchkit::Compare("one A4 sheet of 10 labels to PDF at 600 dpi / direct", kGoal,
-                                 [&] { runPipeline(); }, [&] { runDirect(); }, check, options));
+    report.Add(std::move(figure));
     std::printf("peak memory %ld KiB\n", peakKb());
     return report.Finish();
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <type_traits>
 
 namespace {
 
@@ -39,16 +40,10 @@ bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0
 
 // ASCII is the same in the code page, so text of ASCII alone needs no converter, and a
 // process that only meets such text (a QR code of a web address) never loads one.
-bool allAscii(const char16_t* units, qsizetype size) {
+template <typename Unit>
+bool allAscii(const Unit* units, qsizetype size) {
     for (qsizetype i = 0; i < size; ++i)
-        if (units[i] >= 0x80)
-            return false;
-    return true;
-}
-
-bool allAscii(const char* bytes, qsizetype size) {
-    for (qsizetype i = 0; i < size; ++i)
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+        if (static_cast<std::make_unsigned_t<Unit>>(units[i]) >= 0x80)
             return false;
     return true;
 }

@@ -13,7 +13,6 @@
 #include <QRawFont>
 
 #include <algorithm>
-#include <limits>
 #include <climits>
 #include <cmath>
 #include <variant>
@@ -53,8 +52,9 @@ struct Pixmap { QRectF rect; QPixmap pixmap; QRectF source; };
 struct Tiled { QRectF rect; QPixmap pixmap; QPointF offset; };
 struct Image { QRectF rect; QImage image; QRectF source; Qt::ImageConversionFlags flags; };
 struct Text { QPointF pos; QString text; QFont font; double pixelSize; };
-// The font as a page file names it, kept beside the run: a font found again by these may
-// be one that cannot say its own family (Qt's stand-in when nothing matches).
+// The font as a page file names it, kept beside a run read from one: a font found again
+// by these may be one that cannot say its own family (Qt's stand-in when nothing matches).
+// A run recorded here leaves it empty; its font is asked only when the page is saved.
 struct GlyphFont { QString family, style; qint32 weight = 0; quint8 italic = 0; double pixelSize = 0; };
 struct Glyphs { QPointF pos; QGlyphRun run; GlyphFont font; };
 
@@ -179,12 +179,7 @@ public:
             // run itself; any other is kept as its outlines.
             if (const QGlyphRun* run = mDevice->PendingGlyphRun) {
                 mDevice->PendingGlyphRun = nullptr;
-                const QRawFont font = run->rawFont();
-                rec::GlyphFont named;
-                if (font.isValid())
-                    named = {font.familyName(), font.styleName(), qint32(font.weight()), quint8(font.style()),
-                             font.pixelSize()};
-                add(rec::Glyphs{p, *run, named});
+                add(rec::Glyphs{p, *run, {}});
             } else {
                 QPaintEngine::drawTextItem(p, item);
             }
@@ -611,9 +606,14 @@ public:
     // The font by what finds it again: family, style and size.
     void operator()(const rec::Glyphs& c) {
         point(c.pos);
-        string(c.font.family);
-        string(c.font.style);
-        s << c.font.weight << c.font.italic << c.font.pixelSize;
+        rec::GlyphFont named = c.font;
+        const QRawFont font = c.run.rawFont();
+        if (named.family.isEmpty() && font.isValid())
+            named = {font.familyName(), font.styleName(), qint32(font.weight()), quint8(font.style()),
+                     font.pixelSize()};
+        string(named.family);
+        string(named.style);
+        s << named.weight << named.italic << named.pixelSize;
         const QList<quint32> glyphs = c.run.glyphIndexes();
         const QList<QPointF> positions = c.run.positions();
         const qsizetype n = std::min(glyphs.size(), positions.size());
@@ -671,9 +671,10 @@ public:
     }
     QRect irect() {
         const qint32 x = plain<qint32>(), y = plain<qint32>(), w = plain<qint32>(), h = plain<qint32>();
-        // The far edges must be integers too, as every rectangle a painter recorded has.
-        auto fits = [](qint64 v) { return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max(); };
-        if (!fits(qint64(x) + w) || !fits(qint64(x) + w - 1) || !fits(qint64(y) + h) || !fits(qint64(y) + h - 1)) {
+        // The far edges (x + w - 1, y + h - 1) must be integers too, as in every rectangle a
+        // painter recorded, and so must the sums they are made from.
+        const qint64 right = qint64(x) + w, bottom = qint64(y) + h;
+        if (right <= INT_MIN || right > INT_MAX || bottom <= INT_MIN || bottom > INT_MAX) {
             ok = false;
             return {};
         }

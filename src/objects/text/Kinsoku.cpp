@@ -1,7 +1,5 @@
 #include "objects/text/Kinsoku.h"
 
-#include "objects/text/TextMeasurer.h"
-
 #include <algorithm>
 #include <bitset>
 
@@ -186,10 +184,6 @@ private:
 };
 
 } // namespace
-
-void ApplyLineRules(QStringList& lines, std::vector<bool>& hardEnds, int width, TTextMeasurer& canvas) {
-    ApplyLineRules(lines, hardEnds, width, [&canvas](QStringView text) -> qint64 { return canvas.TextWidth(text); });
-}
 
 void ApplyLineRules(QStringList& lines, std::vector<bool>& hardEnds, int width,
                     const std::function<qint64(QStringView)>& measure) {

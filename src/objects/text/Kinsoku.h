@@ -2,14 +2,11 @@
 
 #include <QChar>
 #include <QStringList>
-
 #include <QStringView>
 
 #include <array>
 #include <functional>
 #include <vector>
-
-class TTextMeasurer;
 
 // The fixed character tables of Japanese line breaking, compared one UTF-16 code unit
 // at a time. The orders are the ones the tables have always had; only membership is
@@ -29,7 +26,8 @@ bool IsNoLineEnd(QChar c);
 QChar VerticalNumeral(QChar c);
 
 // The line-start and line-end rules over lines already filled greedily to `width`
-// pixels, as measured by `canvas` with the label's font. `hardEnds[k]` is true when
+// pixels, as `measure` gives the width of a text in the label's font (a layout passes its
+// memo of the character widths it has already measured). `hardEnds[k]` is true when
 // line k ended at a CR LF; neither rule acts across such a break. A line that grows
 // past `width` is cut where one more full-width character would no longer fit: the
 // rest goes in front of the next line, onto a new last line, or, when the line ended
@@ -41,9 +39,6 @@ QChar VerticalNumeral(QChar c);
 // left with a no-line-start character after it or a no-line-end character before it
 // where its neighbour could give or take one. Characters only ever move to a later
 // line, so the pass ends. `hardEnds` grows with the lines.
-void ApplyLineRules(QStringList& lines, std::vector<bool>& hardEnds, int width, TTextMeasurer& canvas);
-// The same with the widths asked of `measure`, which must agree with the measurer's
-// TextWidth (a layout passes its memo of the character widths it has already measured).
 void ApplyLineRules(QStringList& lines, std::vector<bool>& hardEnds, int width,
                     const std::function<qint64(QStringView)>& measure);
 
