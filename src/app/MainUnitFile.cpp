@@ -291,6 +291,12 @@ void TPrintMainForm::MenuItem_NameSaveClick() {
         return;
     }
     const QString path = join(folder, *name + QStringLiteral(".tda"));
+    // A file the user made read-only is refused, not offered for overwriting (as in place).
+    if (const QFileInfo existing(path);
+        existing.exists() && (!existing.permissions().testFlag(QFileDevice::WriteOwner) || !existing.isWritable())) {
+        ui::ShowMessage(this, Message(msg::kReadOnly));
+        return;
+    }
     if (QFileInfo::exists(path)
         && !ui::AskYesNo(this, QStringLiteral("既にファイルが存在します。\r\n上書き保存しますか？"), ui::IconInformation))
         return;

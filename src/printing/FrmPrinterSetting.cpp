@@ -2,6 +2,7 @@
 
 #include "io/Cp932.h"
 #include "io/PriStream.h"
+#include "io/SafeWrite.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -13,7 +14,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -144,8 +144,7 @@ bool TFrmPrinterSettingDlg::SaveProfile(const QString& path) {
     p.Bin = bin >= 0 && size_t(row) < mBinNums.size() && size_t(bin) < mBinNums[size_t(row)].size()
                 ? mBinNums[size_t(row)][size_t(bin)]
                 : -1;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ProfileBytes(p)) < 0 || !file.commit())
+    if (!io::WriteFileAtomically(path, ProfileBytes(p)))
         return false;
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(p.Name);

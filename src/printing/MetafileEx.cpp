@@ -1146,8 +1146,11 @@ bool TMetafileEx::LoadFromBytes(const QByteArray& bytes) {
     return true;
 }
 
-bool TMetafileEx::SaveToFile(const QString& path) const {
-    return io::WriteFileAtomically(path, SaveToBytes()).Ok;
+bool TMetafileEx::SaveToFile(const QString& path, QString* error) const {
+    const io::TWriteResult written = io::WriteFileAtomically(path, SaveToBytes());
+    if (!written && error)
+        *error = written.Error;
+    return written.Ok;
 }
 
 bool TMetafileEx::LoadFromFile(const QString& path) {

@@ -58,7 +58,8 @@ public:
     // A page file keeps the device with the recording. Saving fails (false) when the file
     // cannot be written; loading fails (false, page unchanged) when the file cannot be
     // read or is not a whole page file. Nothing is allocated beyond what the file holds.
-    bool SaveToFile(const QString& path) const;
+    // False with the system's reason in `error` (when given) if the file could not be written.
+    bool SaveToFile(const QString& path, QString* error = nullptr) const;
     bool LoadFromFile(const QString& path);
     QByteArray SaveToBytes() const;
     bool LoadFromBytes(const QByteArray& bytes);

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryFile>
 
 #include <cups/cups.h>
 
@@ -44,21 +44,32 @@ TPrintOutput::~TPrintOutput() {
         mPainter->end();
     mPainter.reset();
     mPrinter.reset();
-    if (!mPdfPart.isEmpty())
-        QFile::remove(mPdfPart);
+    mPdfWriter.reset();
+    mPdfFile.reset(); // an uncommitted PDF goes with it
     if (!mJobFile.isEmpty())
         QFile::remove(mJobFile);
 }
 
+QPagedPaintDevice* TPrintOutput::Device() const {
+    if (mPdfWriter)
+        return mPdfWriter.get();
+    return mPrinter.get();
+}
+
+void TPrintOutput::CheckPdf() {
+    if (mPdfFile && (!mPdfFile->Flush() || mPdfFile->File().Failed()))
+        throw EPrinterError(QStringLiteral("PDF を書き込めません: %1").arg(mPdfFile->File().ErrorText()).toStdString());
+}
+
 QString TPrintOutput::Destination() const { return mPdf ? mPdfTarget : CurrentPrinter().printerName(); }
 
-void TPrintOutput::OpenPainter(QPrinter& printer) {
+void TPrintOutput::OpenPainter(QPagedPaintDevice& device, const QString& name) {
     if (!GetPrinterInfo(mInfo))
         throw EPrinterError("印刷先の用紙の大きさがわかりません。");
     mPainter = std::make_unique<QPainter>();
-    if (!mPainter->begin(&printer)) {
+    if (!mPainter->begin(&device)) {
         mPainter.reset();
-        throw EPrinterError(QStringLiteral("印刷先に書き込めません: %1").arg(printer.outputFileName()).toStdString());
+        throw EPrinterError(QStringLiteral("印刷先に書き込めません: %1").arg(name).toStdString());
     }
     mPainter->translate(mInfo.MarginLeft, mInfo.MarginTop);
 }
@@ -68,9 +79,33 @@ void TPrintOutput::BeginJob(const QString& title) {
         throw EPrinterError("TPrintOutput.BeginJob: already printing");
     const QPrinter& current = CurrentPrinter();
     mJobTitle = title;
-    if (mPdf && mPrinter) {
+    if (mPdf && mPdfWriter) {
         // The jobs of a PDF print are pages of one file.
-        mPrinter->newPage();
+        mPdfWriter->newPage();
+        CheckPdf();
+        mInJob = true;
+        return;
+    }
+    if (mPdf) {
+        if (mPdfTarget.isEmpty())
+            throw EPrinterError("PDF の保存先が指定されていません。");
+        const QFileInfo target(mPdfTarget);
+        if (!target.absoluteDir().exists())
+            throw EPrinterError(
+                QStringLiteral("PDF の保存先のフォルダがありません: %1").arg(target.absolutePath()).toStdString());
+        auto file = std::make_unique<io::TAtomicFileDevice>();
+        if (const io::TWriteResult opened = file->Open(target.absoluteFilePath()); !opened)
+            throw EPrinterError(QStringLiteral("PDF を書き込めません: %1").arg(opened.Error).toStdString());
+        auto writer = std::make_unique<QPdfWriter>(file.get());
+        QPageLayout layout = current.pageLayout();
+        layout.setMode(QPageLayout::FullPageMode);
+        writer->setPageLayout(layout);
+        writer->setResolution(current.resolution());
+        writer->setTitle(title);
+        writer->setCreator(QStringLiteral("Sorvela"));
+        mPdfFile = std::move(file);
+        mPdfWriter = std::move(writer);
+        OpenPainter(*mPdfWriter, mPdfTarget);
         mInJob = true;
         return;
     }
@@ -81,29 +116,10 @@ void TPrintOutput::BeginJob(const QString& title) {
     printer->setFullPage(true);
     printer->setDocName(title);
     printer->setCreator(QStringLiteral("Sorvela"));
-    QString file;
-    if (mPdf) {
-        if (mPdfTarget.isEmpty())
-            throw EPrinterError("PDF の保存先が指定されていません。");
-        const QFileInfo target(mPdfTarget);
-        if (!target.absoluteDir().exists())
-            throw EPrinterError(
-                QStringLiteral("PDF の保存先のフォルダがありません: %1").arg(target.absolutePath()).toStdString());
-        // Written beside the target, so putting it in place is a rename on one disk.
-        QTemporaryFile part(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
-        part.setAutoRemove(false);
-        if (!part.open())
-            throw EPrinterError(
-                QStringLiteral("PDF を書き込めません: %1").arg(target.absoluteFilePath()).toStdString());
-        mPdfPart = part.fileName();
-        file = mPdfPart;
-    } else {
-        mJobFile = QDir(mWorkFolder).filePath(QStringLiteral("job%1.pdf").arg(mJobs));
-        file = mJobFile;
-    }
-    printer->setOutputFileName(file);
+    mJobFile = QDir(mWorkFolder).filePath(QStringLiteral("job%1.pdf").arg(mJobs));
+    printer->setOutputFileName(mJobFile);
     mPrinter = std::move(printer);
-    OpenPainter(*mPrinter);
+    OpenPainter(*mPrinter, mJobFile);
     mInJob = true;
 }
 
@@ -114,9 +130,13 @@ QPainter& TPrintOutput::Painter() {
 }
 
 void TPrintOutput::NewPage() {
-    if (!mInJob || !mPrinter)
+    QPagedPaintDevice* device = Device();
+    if (!mInJob || !device)
         throw EPrinterError("TPrintOutput.NewPage: not printing");
-    if (!mPrinter->newPage())
+    // The page just finished has been written out: a full disk shows here, not 1,000 pages on.
+    const bool added = device->newPage();
+    CheckPdf();
+    if (!added)
         throw EPrinterError("印刷先に新しいページを作れません。");
     ++mSheets;
 }
@@ -127,8 +147,10 @@ void TPrintOutput::EndJob() {
     mInJob = false;
     ++mSheets;
     ++mJobs;
-    if (mPdf)
+    if (mPdf) {
+        CheckPdf();
         return;
+    }
     mPainter->end();
     mPainter.reset();
     mPrinter.reset();
@@ -169,9 +191,8 @@ void TPrintOutput::AbortJob() {
         mPrinter->abort();
     mPrinter.reset();
     // In a PDF every job is part of one file: the whole file goes.
-    if (!mPdfPart.isEmpty())
-        QFile::remove(mPdfPart);
-    mPdfPart.clear();
+    mPdfWriter.reset();
+    mPdfFile.reset();
     if (!mJobFile.isEmpty())
         QFile::remove(mJobFile);
     mJobFile.clear();
@@ -180,22 +201,28 @@ void TPrintOutput::AbortJob() {
 bool TPrintOutput::Commit(QString& error) {
     if (!mPdf)
         return true;
-    if (mPdfPart.isEmpty() || !mPainter) {
+    if (!mPdfFile || !mPainter) {
         error = QStringLiteral("印刷するページがありません。");
         return false;
     }
-    const bool ok = mPainter->end();
+    const bool ended = mPainter->end();
     mPainter.reset();
-    mPrinter.reset();
-    // The passing name was private to us; the PDF itself is an ordinary user file.
-    QFile::setPermissions(mPdfPart, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    // rename() replaces the target in one step; an older file stays until then.
-    if (!ok || std::rename(QFile::encodeName(mPdfPart).constData(), QFile::encodeName(mPdfTarget).constData()) != 0) {
-        QFile::remove(mPdfPart);
-        mPdfPart.clear();
-        error = QStringLiteral("PDF を書き込めません: %1").arg(mPdfTarget);
+    mPdfWriter.reset();
+    mPdfFile->Flush();
+    io::TAtomicFile& file = mPdfFile->File();
+    // Qt's PDF writer takes no notice of failed writes; the file says whether it is whole.
+    const bool whole = mPdfFile->Tail().contains("%%EOF");
+    io::TWriteResult result;
+    if (file.Failed())
+        result = {false, file.ErrorText()};
+    else if (!ended || !whole)
+        result = {false, QStringLiteral("%1: PDF の終わりまで書けませんでした").arg(file.Target())};
+    else
+        result = file.Commit();
+    mPdfFile.reset();
+    if (!result) {
+        error = QStringLiteral("PDF を書き込めません: %1").arg(result.Error);
         return false;
     }
-    mPdfPart.clear();
     return true;
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "io/SafeWrite.h"
 #include "printing/PrinterUtils.h"
 
 #include <QString>
 
 #include <memory>
 
+class QPagedPaintDevice;
 class QPainter;
+class QPdfWriter;
 class QPrinter;
 
 // Where the print jobs of one print go, for the current printer.
@@ -14,9 +17,11 @@ class QPrinter;
 // A CUPS queue: each job is drawn into a PDF file inside `workFolder` at the queue's
 // paper and resolution and handed to the queue through libcups with the copies, quality
 // and tray of the printer's settings; the file is removed once CUPS has it.
-// PDF output: every job becomes pages of one PDF file, drawn beside the target under a
-// passing name and put in place by Commit only, so a print that fails or is abandoned
-// leaves no partial file and an older file of that name as it was.
+// PDF output: every job becomes pages of one PDF file, written as io::TAtomicFile writes:
+// beside the target under a passing name, checked (every byte written, synced, the PDF's
+// end in place) and put in place by Commit only, so a print that fails, is abandoned or
+// meets a full disk leaves no partial file and an older file of that name as it was. A
+// write that fails ends the print at the next page with the system's reason.
 //
 // The painter of a job has its origin at the corner of the printer's printable area and
 // counts printer pixels, as the recorded pages do. Failures raise EPrinterError with a
@@ -44,12 +49,16 @@ public:
     QString Destination() const;
 
 private:
-    void OpenPainter(QPrinter& printer);
+    void OpenPainter(QPagedPaintDevice& device, const QString& name);
+    QPagedPaintDevice* Device() const;
+    // Writes out what the PDF file has gathered and raises its first write failure.
+    void CheckPdf();
 
     QString mWorkFolder;
     bool mPdf = false;
     QString mPdfTarget;
-    QString mPdfPart; // the file being written until Commit
+    std::unique_ptr<io::TAtomicFileDevice> mPdfFile; // the file being written until Commit
+    std::unique_ptr<QPdfWriter> mPdfWriter;
     std::unique_ptr<QPrinter> mPrinter;
     std::unique_ptr<QPainter> mPainter;
     QString mJobFile;

@@ -15,6 +15,7 @@
 #include "printing/MetafileEx.h"
 #include "printing/PrintOutput.h"
 #include "printing/PrintPreview.h"
+#include "printing/SpoolFolder.h"
 #include "printing/frmPrintProgress.h"
 #include "store/OutMessage.h"
 #include "store/PriData.h"
@@ -26,7 +27,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <set>
@@ -396,9 +396,7 @@ bool TPrintPipeline::RecordSheets(const std::vector<TSheetPlan>& sheets, const T
     if (type == 3)
         maximum = std::max(1, MakePlanInput(objects).SampleMode ? 1 : MakePlanInput(objects).Records);
     if (files) {
-        mTempDir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("sorvela-print-XXXXXX")));
-        if (!mTempDir->isValid())
-            throw EPrinterError("一時フォルダを作れません。");
+        mTempDir = std::make_unique<TSpoolFolder>(QStringLiteral("print"));
     }
     const TPlanInput plan = MakePlanInput(objects);
     const TPriData& page = *Document.Page;
@@ -427,9 +425,10 @@ bool TPrintPipeline::RecordSheets(const std::vector<TSheetPlan>& sheets, const T
         const bool last = s + 1 == sheets.size();
         if (files) {
             mRecorder.EndDoc();
-            const QString path = QDir(mTempDir->path()).filePath(QStringLiteral("PTemp%1.TMP").arg(mTempFiles.size()));
-            if (!mRecorder.GetPage(0).SaveToFile(path))
-                throw EPrinterError(QStringLiteral("一時ファイルを書き込めません: %1").arg(path).toStdString());
+            const QString path = mTempDir->filePath(QStringLiteral("PTemp%1.TMP").arg(mTempFiles.size()));
+            QString reason;
+            if (!mRecorder.GetPage(0).SaveToFile(path, &reason))
+                throw EPrinterError(QStringLiteral("一時ファイルを書き込めません: %1").arg(reason).toStdString());
             mTempFiles.append(path);
             if (!last)
                 mRecorder.BeginDoc();
@@ -581,9 +580,7 @@ void TPrintPipeline::PrintRecorded(const TPrintSettings& settings) {
     const QSize printable(g.Printable.x(), g.Printable.y());
 
     // CUPS jobs are drawn to files in a folder of their own.
-    QTemporaryDir jobFolder(QDir::temp().filePath(QStringLiteral("sorvela-job-XXXXXX")));
-    if (!jobFolder.isValid())
-        throw EPrinterError("一時フォルダを作れません。");
+    const TSpoolFolder jobFolder(QStringLiteral("job"));
     TPrintOutput out(jobFolder.path());
     auto job = [&](const std::function<void(QPainter&)>& draw) {
         out.BeginJob(kJobTitle);

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class QTemporaryDir;
+class TSpoolFolder;
 class QWidget;
 class TFieldUnit;
 class TOutMessage;
@@ -184,7 +184,7 @@ private:
 
     TPrintPreview& mRecorder;
     QStringList mTempFiles;
-    std::unique_ptr<QTemporaryDir> mTempDir;
+    std::unique_ptr<TSpoolFolder> mTempDir;
     int mRecordedSheets = 0;
     int mRecordedRecords = 0;
     int mPrintedSheets = 0;

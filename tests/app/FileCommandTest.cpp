@@ -355,6 +355,29 @@ TEST(FileCommands, SaveAsAsksBeforeReplacingAUserTemplate) {
     }
 }
 
+TEST(FileCommands, SaveAsRefusesATemplateTheUserMadeReadOnlyInsteadOfOfferingToReplaceIt) {
+    MessageCatcher messages(true);
+    Editor e;
+    ASSERT_TRUE(e.ok);
+    e.window.SetTemplateName(e.chosen);
+    const QString existing = e.userFile(QStringLiteral("名刺.tda"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(existing).path()));
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+    f.close();
+    ASSERT_TRUE(QFile::setPermissions(existing, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    e.addRectangle();
+    NameTyper typer({QStringLiteral("名刺")});
+    e.action("Action_Save")->trigger();
+    EXPECT_EQ(messages.asked, QStringList());
+    EXPECT_EQ(messages.shown, QStringList{e.message(22)});
+    EXPECT_EQ(QFileInfo(existing).size(), 3);
+    EXPECT_FALSE(e.window.UserSaved());
+    QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 TEST(FileCommands, RecentFilesKeepTheLastTenOpenedNewestFirstInTheMenu) {
     MessageCatcher messages;
     Editor e;

@@ -4,6 +4,7 @@
 
 #include "printing/FrmPrinterSetting.h"
 #include "printing/PrinterUtils.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
@@ -281,6 +282,18 @@ TEST(CupsPrint, TraysAreTheMediaSourcesOfTheQueueAndAProfileKeepsOne) {
         ASSERT_EQ(dlg.BinList()->count(), 2);
         dlg.BinList()->setCurrentRow(1);
         ASSERT_TRUE(dlg.SaveProfile(path));
+
+        // On a full disk the save fails and the profile there stays as it was.
+        testing_support::TFullDisk disk;
+        const QString kept = disk.FilePath(QStringLiteral("kept.prf"));
+        ASSERT_TRUE(QFile::copy(path, kept));
+        dlg.BinList()->setCurrentRow(0);
+        bool saved = true;
+        disk.Full([&] { saved = dlg.SaveProfile(kept); });
+        EXPECT_FALSE(saved);
+        QFile a(path), b(kept);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll());
     }
     ASSERT_TRUE(SelectPrinter(QStringLiteral("SorvelaPDF")));
     TFrmPrinterSettingDlg dlg;

@@ -46,5 +46,11 @@ for dir in "$root"/src/*/; do
     name=$(basename "$dir")
     [ -n "${level[$name]+x}" ] || { echo "check-layers: src/$name has no place in the README's folder order" >&2; status=1; }
 done
+# Every file the program writes goes through io::WriteFileAtomically; QSaveFile reports a
+# commit on a full disk as success.
+if grep -rn 'QSaveFile' "$root/src" >&2; then
+    echo "check-layers: src/ writes a file without io::WriteFileAtomically" >&2
+    status=1
+fi
 [ $status -eq 0 ] && echo "check-layers: ${#level[@]} folders, every include points down"
 exit $status
