@@ -19,12 +19,13 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 TNumberSpin::TNumberSpin(QWidget* parent) : QSpinBox(parent) {}
 
 QValidator::State TNumberSpin::validate(QString& text, int&) const {
-    // Any run of digits may be typed; the value is settled when the key comes up.
+    // Any run of digits may be typed; the value is settled when the box is left.
     static const QRegularExpression digits(QStringLiteral("^\\d*$"));
     static const QRegularExpression signedDigits(QStringLiteral("^-?\\d*$"));
     const QRegularExpression& allowed = minimum() < 0 ? signedDigits : digits;
@@ -37,35 +38,32 @@ QValidator::State TNumberSpin::validate(QString& text, int&) const {
 
 int TNumberSpin::valueFromText(const QString& text) const { return text.toInt(); }
 
-void TNumberSpin::Settle() {
-    QString text = lineEdit()->text();
+void TNumberSpin::fixup(QString& text) const {
     bool ok = false;
     const qint64 v = text.toLongLong(&ok);
     if (text.isEmpty() || !ok || v < minimum())
-        text = QStringLiteral("0");
+        text = QString::number(std::clamp(0, minimum(), maximum()));
     else if (v > maximum())
         text = QString::number(maximum());
+}
+
+void TNumberSpin::Settle() {
+    QString text = lineEdit()->text();
+    fixup(text);
     lineEdit()->setText(text);
     setValue(text.toInt());
 }
 
-void TNumberSpin::keyReleaseEvent(QKeyEvent* event) {
-    QSpinBox::keyReleaseEvent(event);
-    Settle();
-}
-
 namespace {
 
-// A page edit holds a positive number: empty, 0 or less becomes 1 when the key is up.
+// A page edit holds a positive number: empty, 0 or less becomes 1 when it is left.
 class TPageEdit : public QLineEdit {
 public:
     explicit TPageEdit(QWidget* parent) : QLineEdit(QStringLiteral("1"), parent) {
         setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), this));
+        connect(this, &QLineEdit::editingFinished, this, [this] { Settle(); });
     }
-
-protected:
-    void keyReleaseEvent(QKeyEvent* event) override {
-        QLineEdit::keyReleaseEvent(event);
+    void Settle() {
         if (text().isEmpty() || text().toInt() <= 0)
             setText(QStringLiteral("1"));
     }
@@ -246,6 +244,11 @@ void TPrintDlgSX::RangeToggled() {
 }
 
 void TPrintDlgSX::accept() {
+    // OK pressed with the typing caret still in a box: settled as if it had been left.
+    for (TNumberSpin* box : {mCopies, mRight, mDown, mRow, mColumn})
+        box->Settle();
+    for (QLineEdit* page : {mFrom, mTo})
+        static_cast<TPageEdit*>(page)->Settle();
     TDeviceMode mode = LockDeviceMode();
     bool apply = true;
     try {

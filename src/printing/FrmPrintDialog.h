@@ -12,9 +12,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// A spin edit that takes only digits (and "-" where negative values are allowed) while
-// typing and settles its text when a key is released: empty or below the minimum becomes
-// 0, above the maximum the maximum.
+// A spin edit that takes only digits (and "-" where negative values are allowed). Typing
+// works as in any spin box (a selection is typed over); the value is settled when the box
+// is left or the dialog confirmed: empty or below the minimum becomes 0 (the minimum, when
+// 0 is not allowed), above the maximum the maximum.
 class TNumberSpin : public QSpinBox {
     Q_OBJECT
 public:
@@ -24,7 +25,7 @@ public:
 protected:
     QValidator::State validate(QString& text, int& pos) const override;
     int valueFromText(const QString& text) const override;
-    void keyReleaseEvent(QKeyEvent* event) override;
+    void fixup(QString& text) const override;
 };
 
 // The modal "印刷ダイアログ": the current printer, copies and quality (written into the

@@ -100,21 +100,15 @@ void TFrmPrinterSettingDlg::ListPrinters(QStringList& items) const { items.appen
 void TFrmPrinterSettingDlg::PrepareBins() {
     mBinNames.clear();
     mBinNums.clear();
-    const bool pdf = PrinterIsPdfStandIn();
-    const QString current = CurrentPrinter().printerName();
+    // Each queue is asked by name: choosing it would reset the copies, quality and paper
+    // already chosen for the current one.
     for (int i = 0; i < mPrinters->count(); ++i) {
         TBinNames names;
         TBinNums nums;
-        if (SelectPrinter(mPrinters->item(i)->text()))
-            GetBinNames(names, nums);
+        GetBinNamesOf(mPrinters->item(i)->text(), names, nums);
         mBinNames.push_back(names);
         mBinNums.push_back(nums);
     }
-    // Looking did not change the printer.
-    if (pdf)
-        SelectPdfOutput(PdfOutputPath(), CurrentPrinter().resolution());
-    else
-        SelectPrinter(current);
     mBins->clear();
     if (!mBinNames.empty())
         for (const QString& n : mBinNames.front())

@@ -39,6 +39,10 @@ void collectPrintable(TPriBase* object, std::vector<TPriBase*>& out) {
     if (!object || object->UndoCheck)
         return;
     if (auto* group = dynamic_cast<TPriGroup*>(object)) {
+        // A group switched off keeps all of its members off the paper; switched on, each
+        // member's own switch still counts.
+        if (!group->PrintCheck)
+            return;
         for (const auto& member : group->GroupList())
             collectPrintable(member.get(), out);
         return;
@@ -151,10 +155,13 @@ std::vector<TSheetPlan> PlanSheets(const TPlanInput& in) {
             TSheetPlan sheet;
             for (int i = s == 0 ? skipped : 0; i < cells; ++i) {
                 TCellPlan c = cellAt(i);
-                if (n < records)
-                    c.Record = in.SampleMode ? -1 : n++;
-                else
+                // The sample label takes one cell as a record does: counted either way.
+                if (n < records) {
+                    c.Record = in.SampleMode ? -1 : n;
+                    ++n;
+                } else {
                     c.BackgroundOnly = true;
+                }
                 sheet.push_back(c);
             }
             sheets.push_back(std::move(sheet));
@@ -566,6 +573,9 @@ bool TPrintPipeline::PrintWithSettings(const TPrintSettings& settings, bool reco
     SetPrinterPaper(paper.SheetWidth, paper.SheetHeight, paper.Portrait == 1);
     // Printed page files are gone; whatever was not printed goes too.
     ClearTempFiles();
+    // A paper the printer refused on the way has been reported; the print still succeeded.
+    if (ok)
+        mLastError.clear();
     return ok;
 }
 

@@ -160,7 +160,13 @@ QString CurrentPaperName() { return CurrentPrinter().pageLayout().pageSize().nam
 bool GetBinNames(TBinNames& names, TBinNums& numbers) {
     if (PrinterIsPdfStandIn())
         return false;
-    const auto sources = mediaSources(CurrentPrinter().printerName());
+    return GetBinNamesOf(CurrentPrinter().printerName(), names, numbers);
+}
+
+bool GetBinNamesOf(const QString& queue, TBinNames& names, TBinNums& numbers) {
+    if (queue.isEmpty())
+        return false;
+    const auto sources = mediaSources(queue);
     if (sources.empty())
         return false;
     names.clear();

@@ -96,6 +96,8 @@ QString CurrentPaperName();
 // kBinNameLength characters; false when it offers none.
 constexpr int kBinNameLength = 24;
 bool GetBinNames(TBinNames& names, TBinNums& numbers);
+// The trays of any queue, without making it the current printer (whose settings stay).
+bool GetBinNamesOf(const QString& queue, TBinNames& names, TBinNums& numbers);
 // The same trays for the window and its dialogs: names and numbers of the current printer.
 inline bool PrinterBins(TBinNames& names, TBinNums& numbers) { return GetBinNames(names, numbers); }
 // The CUPS keyword of a bin number of the current queue; empty when there is none.

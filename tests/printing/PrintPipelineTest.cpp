@@ -120,6 +120,8 @@ TEST(PrintPlan, EachPrintTypeFillsItsCellsOnItsSheets) {
         {"group flow: 12 groups on two sheets", input(4, 12), {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1}}},
         {"group flow in sample mode: one full sheet", input(4, 0, 0, 0, true), {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}},
         {"record sheets in sample mode: one sheet", input(2, 0, 0, 0, true), {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}},
+        {"record flow in sample mode: the sample once, from the start cell", input(3, 0, 0, 2, true),
+         {{2, -3, -4, -5, -6, -7, -8, -9}}},
         {"group pages in sample mode: two groups", input(1, 0, 0, 0, true), {{0}, {0}}},
         {"a start cell past the sheet is its last cell", input(2, 1, 7, 9), {{9}}},
     };

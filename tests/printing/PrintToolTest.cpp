@@ -273,8 +273,15 @@ TEST(CupsPrint, TraysAreTheMediaSourcesOfTheQueueAndAProfileKeepsOne) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tray.prf"));
     {
+        // Listing every queue's trays leaves the current printer and its settings alone.
+        ASSERT_TRUE(SelectPrinter(QStringLiteral("SorvelaPDF")));
+        TDeviceMode chosen = LockDeviceMode();
+        chosen.Copies = 3;
+        UnlockDeviceMode(chosen, true);
         TFrmPrinterSettingDlg dlg;
         dlg.PrepareBins();
+        EXPECT_EQ(CurrentPrinter().printerName(), QStringLiteral("SorvelaPDF"));
+        EXPECT_EQ(LockDeviceMode().Copies, 3);
         const auto items = dlg.PrinterList()->findItems(QStringLiteral("SorvelaTray"), Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
         dlg.PrinterList()->setCurrentItem(items.front());

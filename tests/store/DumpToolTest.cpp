@@ -136,3 +136,23 @@ TEST_F(DumpTool, ResaveWritesTheCurrentVersionThatResavesToItself) {
 }
 
 } // namespace
+
+// Asked for, the usage is the answer: on standard output, status 0, for the tool and for
+// each command (the symbol commands too, which the small front program runs itself).
+TEST(ToolHelp, EveryCommandAnswersHelpWithItsUsage) {
+    const ToolRun all = tool({QStringLiteral("--help")});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_TRUE(all.err.isEmpty());
+    for (const char* command : {"print", "render", "resave", "dump", "layout", "thumbnail", "qr", "barcode"}) {
+        EXPECT_TRUE(all.out.contains(QByteArray("  ") + command + ' ')) << command;
+        const ToolRun r = tool({QString::fromLatin1(command), QStringLiteral("--help")});
+        EXPECT_EQ(r.status, 0) << command << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QByteArray("usage: sorvela-tool ") + command + ' ')) << r.out.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << command;
+    }
+    // A mistake still gets the usage as an error.
+    const ToolRun wrong = tool({QStringLiteral("no-such-command")});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_TRUE(wrong.out.isEmpty());
+    EXPECT_TRUE(wrong.err.contains("usage: sorvela-tool"));
+}

@@ -39,7 +39,11 @@ std::string fullTool() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2) {
+    bool help = false;
+    for (int i = 2; i < argc; ++i)
+        help = help || std::string(argv[i]) == "--help";
+    // The full tool knows every command's usage.
+    if (argc >= 2 && !help) {
         const std::string name = argv[1];
         if (name == "qr")
             return RunQrCommand(argumentsAfter(argc, argv, 2));

@@ -227,6 +227,12 @@ int print(const QStringList& args) {
     settings.OffsetRight = o.offsetRight;
     settings.OffsetDown = o.offsetDown;
     settings.Turn = o.turn;
+    // A start cell outside the sheet is a mistake, not the last row or column.
+    const int rows = std::max(doc.Paper.Rows, 1), columns = std::max(doc.Paper.Columns, 1);
+    if (o.startRow > rows || o.startCol > columns) {
+        fail(QStringLiteral("--start-row は 1〜%1、--start-col は 1〜%2 です").arg(rows).arg(columns));
+        return 1;
+    }
     pipeline.StartSeatX = o.startCol - 1;
     pipeline.StartSeatY = o.startRow - 1;
     if (!pipeline.PrintWithSettings(settings, false)) {

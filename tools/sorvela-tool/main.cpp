@@ -16,12 +16,17 @@ std::vector<TToolCommand>& commands() {
     return list;
 }
 
-int usage() {
-    std::fputs("usage: sorvela-tool COMMAND [ARGS]\n", stderr);
+// On a mistake the usage is the error (standard error, status 2); asked for, it is the
+// answer (standard output, status 0).
+int usage(bool asked = false) {
+    FILE* out = asked ? stdout : stderr;
+    std::fputs("usage: sorvela-tool COMMAND [ARGS]\n       sorvela-tool COMMAND --help\n", out);
     for (const TToolCommand& c : commands())
-        std::fprintf(stderr, "  %s %s\n", c.name, c.usage);
-    return 2;
+        std::fprintf(out, "  %s %s\n", c.name, c.usage);
+    return asked ? 0 : 2;
 }
+
+bool isHelp(const QString& a) { return a == QLatin1String("--help") || a == QLatin1String("-h"); }
 
 } // namespace
 
@@ -38,6 +43,8 @@ int main(int argc, char** argv) {
         args.append(QString::fromLocal8Bit(argv[i]));
     if (args.isEmpty())
         return usage();
+    if (isHelp(args.front()))
+        return usage(true);
     const QString name = args.takeFirst();
     const TToolCommand* command = nullptr;
     for (const TToolCommand& c : commands())
@@ -46,6 +53,11 @@ int main(int argc, char** argv) {
     if (!command) {
         std::fprintf(stderr, "sorvela-tool: unknown command '%s'\n", name.toUtf8().constData());
         return usage();
+    }
+    // Only the long form: "-h" may be a symbol's data.
+    if (args.contains(QLatin1String("--help"))) {
+        std::printf("usage: sorvela-tool %s %s\n", command->name, command->usage);
+        return 0;
     }
 
     // A command starts only what its work needs: a symbol written as a picture needs no
