@@ -338,10 +338,14 @@ bool TRecordFile::LoadFromFile(const QString& path) {
     QByteArray bytes;
     if (!ReadWholeFile(path, bytes))
         return false;
-    return LoadFromBytes(bytes, QFileInfo(path).fileName());
+    if (!LoadFromBytes(bytes, QFileInfo(path).fileName()))
+        return false;
+    Folder = QFileInfo(path).absolutePath();
+    return true;
 }
 
 bool TRecordFile::LoadFromBytes(const QByteArray& bytes, const QString& name) {
+    Folder.clear();
     KeyGroups.clear();
     mRows.reset();
     if (bytes.isEmpty())

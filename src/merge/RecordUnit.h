@@ -104,7 +104,8 @@ public:
     QString RangeTotal(int group, int column, int stop, int start) const;
 
     std::vector<std::unique_ptr<TKeyUnit>> KeyGroups;
-    QString Name; // file name without folder
+    QString Name;   // file name without folder
+    QString Folder; // the folder it was read from (absolute); empty when read from bytes
 
 private:
     std::shared_ptr<TRecordRows> mRows; // every row of the file, shared by its groups

@@ -10,6 +10,7 @@
 #include "io/Cp932.h"
 #include "io/PriStream.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -111,36 +112,33 @@ void TPriField::ApplyMerge(const TMergeValue& value, int inch, int shiftY) {
         ShiftGlyphs(shiftY);
 }
 
-QString TPriField::PicturePath(const QString& programFolder, const QString& name) {
-    if (name.isEmpty() || programFolder.isEmpty())
-        return {};
-    const QString root = QFileInfo(programFolder).canonicalFilePath();
-    if (root.isEmpty())
+QString TPriField::PicturePath(const QString& programFolder, const QStringList& recordFolders,
+                               const QString& name) {
+    if (name.isEmpty())
         return {};
     QString relative = name;
     relative.replace(u'\\', u'/');
-    // A record value chooses the file, so it may only ever pick one of the program's own:
-    // the real path, after every ".." and link, must stay inside the program folder.
-    auto inside = [&root](const QString& candidate) -> QString {
+    auto usable = [](const QString& candidate) -> QString {
         const QFileInfo info(candidate);
-        if (!info.exists())
+        if (!info.isFile() || !info.isReadable())
             return {};
-        const QString real = info.canonicalFilePath();
-        if (real.isEmpty() || !real.startsWith(root + u'/') || !QFileInfo(real).isFile())
-            return {};
-        return real;
+        return info.canonicalFilePath();
     };
-    QString folder = programFolder;
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    QString path = inside(folder + relative);
-    if (path.isEmpty())
-        path = inside(relative);
-    return path;
+    QStringList candidates;
+    if (!QFileInfo(relative).isAbsolute()) {
+        for (const QString& folder : QStringList{programFolder} + recordFolders)
+            if (!folder.isEmpty())
+                candidates << QDir(folder).filePath(relative);
+    }
+    candidates << relative;
+    for (const QString& c : candidates)
+        if (const QString path = usable(c); !path.isEmpty())
+            return path;
+    return {};
 }
 
 QImage TPriField::filePicture(const QString& value) {
-    const QString path = PicturePath(ProgramFolder(), value);
+    const QString path = PicturePath(ProgramFolder(), RecordFolders, value);
     if (path.isEmpty())
         return {};
     if (path == mPictureCachePath)

@@ -70,10 +70,15 @@ public:
     // symbol cannot carry). An empty value asks for nothing and is no failure.
     bool SymbolMissing() const { return mSymbolMissing; }
 
-    // The file a picture value names: the program folder + `name` first, then `name`
-    // itself; only a regular file whose real path (links followed) lies inside the program
-    // folder is ever taken. Empty when there is none. "\" counts as "/".
-    static QString PicturePath(const QString& programFolder, const QString& name);
+    // The file a picture value names: the program folder + `name` first, then each of the
+    // record files' folders + `name`, then `name` as it stands (an absolute path). Only a
+    // regular file the user can read is taken (links followed), never a pipe, a device or a
+    // folder. Empty when there is none. "\" counts as "/". The values come from the user's
+    // own record files, not from the template, so any of the user's pictures may be named.
+    static QString PicturePath(const QString& programFolder, const QStringList& recordFolders, const QString& name);
+
+    // The folders of the record files the values come from; the print sets them.
+    QStringList RecordFolders;
 
     // The picture a picture-state value prints (null when none can be made), as
     // PrintObject fits it into its rectangle. Exposed for tests and tools.

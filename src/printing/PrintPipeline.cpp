@@ -408,6 +408,15 @@ bool TPrintPipeline::RecordSheets(const std::vector<TSheetPlan>& sheets, const T
     const TPlanInput plan = MakePlanInput(objects);
     const TPriData& page = *Document.Page;
     const TMergeValues values(Document.RecordUnit, type, page.RecordFile1, page.RecordFile2, plan.PortalRows);
+    // Picture values may name files beside the record files they come from.
+    QStringList folders;
+    if (Document.RecordUnit)
+        for (const QString& name : {page.RecordFile1, page.RecordFile2})
+            if (const TRecordFile* f = Document.RecordUnit->FindFile(name); f && !f->Folder.isEmpty())
+                folders << f->Folder;
+    for (TPriBase* o : objects)
+        if (auto* field = dynamic_cast<TPriField*>(o))
+            field->RecordFolders = folders;
     // Fields get their merged values cell by cell; afterwards the document looks as before.
     const TMergeGlyphGuard keepGlyphs(objects);
     mLostSymbols = 0;

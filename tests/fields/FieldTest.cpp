@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <random>
 
@@ -313,19 +315,22 @@ TEST_F(FieldPrint, EmptyValueAsksForNothing) {
     }
 }
 
-// A picture value names a file of the program's own folders, and nothing else.
-TEST_F(FieldPrint, PicturesComeOnlyFromInsideTheProgramFolder) {
+// A picture value names a file in the program folder, beside the record file, or by its
+// own path: any regular picture the user can read, never a pipe, a device or a folder.
+TEST_F(FieldPrint, PicturesComeFromTheProgramTheRecordFolderOrTheirOwnPath) {
     QDir home(mHome.path());
     ASSERT_TRUE(home.mkpath(QStringLiteral("pictures")));
     QImage black(20, 10, QImage::Format_RGB32);
     black.fill(Qt::black);
     ASSERT_TRUE(black.save(home.filePath(QStringLiteral("pictures/logo.png"))));
-    QTemporaryDir outside;
-    ASSERT_TRUE(black.save(QDir(outside.path()).filePath(QStringLiteral("secret.png"))));
-    ASSERT_TRUE(QFile::link(QDir(outside.path()).filePath(QStringLiteral("secret.png")),
-                            home.filePath(QStringLiteral("pictures/link.png"))));
-    const QString outsideFile = QDir(outside.path()).filePath(QStringLiteral("secret.png"));
-    const QString outsideRelative = QStringLiteral("../") + QDir(outside.path()).dirName() + QStringLiteral("/secret.png");
+    QTemporaryDir records, pictures;
+    ASSERT_TRUE(QDir(records.path()).mkpath(QStringLiteral("photos")));
+    ASSERT_TRUE(black.save(QDir(records.path()).filePath(QStringLiteral("photos/0001.png"))));
+    const QString own = QDir(pictures.path()).filePath(QStringLiteral("a.png"));
+    ASSERT_TRUE(black.save(own));
+    ASSERT_TRUE(QFile::link(own, home.filePath(QStringLiteral("pictures/link.png"))));
+    const QString fifo = QDir(pictures.path()).filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
     const struct {
         QString value;
@@ -334,16 +339,19 @@ TEST_F(FieldPrint, PicturesComeOnlyFromInsideTheProgramFolder) {
         {QStringLiteral("pictures/logo.png"), true},
         {QStringLiteral("pictures\\logo.png"), true},
         {home.filePath(QStringLiteral("pictures/logo.png")), true},
-        {QStringLiteral("pictures/../pictures/logo.png"), true},
-        {QStringLiteral("../../etc/passwd"), false},
-        {outsideFile, false},
-        {outsideRelative, false},
-        {QStringLiteral("pictures/link.png"), false},
+        {QStringLiteral("photos/0001.png"), true},  // beside the record file
+        {QStringLiteral("photos\\0001.png"), true},
+        {own, true},                                 // the user's own path
+        {QStringLiteral("pictures/link.png"), true}, // a link to one of the user's pictures
+        {QStringLiteral("../../etc/passwd"), false}, // readable, but no picture
+        {fifo, false},
+        {QStringLiteral("/dev/zero"), false},
         {QStringLiteral("pictures"), false},
-        {QStringLiteral("pictures/none.png"), false},
+        {QStringLiteral("photos/none.png"), false},
     };
     for (const auto& c : cases) {
         auto f = field("写真");
+        f->RecordFolders = {records.path()};
         const QImage page = print(*f, fsImage, c.value);
         EXPECT_EQ(darkPixels(page, page.rect()) > 0, c.drawn) << c.value.toStdString();
         EXPECT_EQ(f->SymbolMissing(), !c.drawn) << c.value.toStdString();
