@@ -30,6 +30,7 @@ void TPrintMainForm::BuildToolActions() {
         {"Action_AddPortal", "ポータル追加", 9, omPortal},
         {"Action_AddCaren", "カレンダー追加", 34, omCarendar},
         {"Action_AddTable", "表追加", 38, omTable},
+        {"Action_AddQRCode", "QRコード追加", 39, omQRcode},
     };
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar_Add"));

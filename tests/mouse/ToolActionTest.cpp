@@ -37,7 +37,7 @@ TEST(ToolActions, ChooseTheToolAndComeBackAfterACreation) {
         {omLabel, "文字列追加"}, {omImage, "画像追加"},   {omField, "フィールド追加"},  {omSquare, "矩形追加"},
         {omRoundRect, "角丸矩形追加"}, {omEllipse, "楕円追加"}, {omLine, "線追加"}, {omPortal, "ポータル追加"},
         {omCarendar, "カレンダー追加"}, {omEraser, "消去ツール追加"}, {omEffectLabel, "回転文字列追加"},
-        {omTable, "表追加"}};
+        {omTable, "表追加"}, {omQRcode, "QRコード追加"}};
     for (auto [tool, caption] : named) {
         QAction* a = window.ToolAction(tool);
         ASSERT_NE(a, nullptr) << caption;
