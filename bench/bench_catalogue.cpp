@@ -9,7 +9,7 @@
 #include "app/ImageEx.h"
 #include "app/MainUnit.h"
 #include "app/TemplateCard.h"
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "objects/PriField.h"
 #include "objects/PriLabel.h"
 #include "objects/PriShape.h"

@@ -4,7 +4,7 @@
 #include "app/ImageEx.h"
 #include "app/MainUnit.h"
 #include "app/TemplateCard.h"
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "canvas/PriPaint.h"
 #include "canvas/PriScrollbox.h"
 #include "objects/PriField.h"

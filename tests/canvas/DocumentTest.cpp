@@ -1,6 +1,6 @@
 // The document without a widget: whoever loads or saves a template — the window, the tools
 // — gets the same objects, the same pictures and the same thumbnails.
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "canvas/PriPaint.h"
 #include "objects/PriGroup.h"
 #include "objects/PriImage.h"

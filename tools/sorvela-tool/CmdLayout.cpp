@@ -3,7 +3,7 @@
 // their group's place): each one's broken lines and glyph records as JSON.
 #include "ToolCommand.h"
 
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "objects/PriField.h"
 #include "objects/PriGroup.h"
 #include "objects/PriLabel.h"

@@ -1,4 +1,4 @@
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 
 #include "objects/PriGroup.h"
 #include "objects/PriImage.h"

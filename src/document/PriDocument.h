@@ -1,7 +1,6 @@
 #pragma once
 
-#include "canvas/PaintTypes.h"
-#include "canvas/UndoList.h"
+#include "document/UndoList.h"
 #include "objects/PriBase.h"
 #include "store/PriData.h"
 #include "store/PriPaper.h"
