@@ -251,12 +251,7 @@ void TPriDocument::ReadyPages(const TTemplateProgress& progress) {
     }
     for (const auto& page : mPages) {
         page->RefreshBackgroundView(mPageSize);
-        // Only the loaded pictures are stored; their adjustments are worked out again now
-        // that the objects have their bounds.
-        page->ForEachLive([](TPriBase* o) {
-            if (auto* image = dynamic_cast<TPriImage*>(o))
-                image->ReapplyEffects();
-        });
+        page->ForEachLive([](TPriBase* o) { document::ReadyAfterLoad(*o); });
     }
 }
 

@@ -153,8 +153,10 @@ public:
                                  const TTemplateProgress& progress = {});
 
 private:
-    // Every object of every page laid out at the page size with its handles, its own
-    // load-time needs met, and the backgrounds stretched to the page.
+    // Every object of every page laid out at the page size with its handles, the
+    // backgrounds stretched to the page, and each live object's own load-time needs met
+    // (document::ReadyAfterLoad). The one place a page is readied: loading and a new
+    // paper come through here, and nothing else prepares a page for drawing.
     void ReadyPages(const TTemplateProgress& progress);
 
     // What the undo model asks of the document: the selection it restores and the
