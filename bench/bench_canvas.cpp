@@ -97,9 +97,8 @@ struct Page {
         paper.Columns = paper.Rows = 1;
         paper.SheetWidth = paper.LabelWidth = 2100;
         paper.SheetHeight = paper.LabelHeight = 2970;
-        canvas.PrintPaper = paper;
-        const QPoint size = TPriPaint::PageSizeFor(paper, 96);
-        canvas.SetPageSize(size.x(), size.y());
+        canvas.SetPaper(paper);
+        const QPoint size = canvas.PageSize();
         QImage bg(420, 594, QImage::Format_RGB32);
         bg.fill(QColor(250, 245, 230));
         canvas.CurrentPage()->Background = bg;

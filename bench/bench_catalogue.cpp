@@ -9,7 +9,7 @@
 #include "app/ImageEx.h"
 #include "app/MainUnit.h"
 #include "app/TemplateCard.h"
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "objects/PriField.h"
 #include "objects/PriLabel.h"
 #include "objects/PriShape.h"
@@ -49,13 +49,13 @@ std::unique_ptr<TPriLabel> label(const QString& text, int top, int size) {
 // A 12 cm disc label with a ring, a title, fields and text: a thumbnail of 453 x 453.
 bool writeDiscTemplate(const QString& path) {
     TPriDocument doc;
-    TPriPaper& p = doc.PrintPaper;
+    TPriPaper p;
     p.Portrait = 1;
     p.Columns = p.Rows = 1;
     p.SheetWidth = p.LabelWidth = 1200;
     p.SheetHeight = p.LabelHeight = 1200;
-    const QPoint size = TPriDocument::PageSizeFor(p, 96);
-    doc.SetPageSize(size.x(), size.y());
+    doc.SetPaper(p);
+    const QPoint size = doc.PageSize();
     TPriData* page = doc.CurrentPage();
     auto ring = std::make_unique<TPriShape>();
     ring->MmLeft = ring->MmTop = 20;

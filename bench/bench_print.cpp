@@ -13,12 +13,12 @@
 #include "BenchKit.h"
 
 #include "codes/PriBarcode.h"
+#include "document/PriDocument.h"
 #include "objects/FontAliases.h"
 #include "objects/PriImage.h"
 #include "objects/PriLabel.h"
 #include "objects/PriQRImage.h"
 #include "printing/PrintPipeline.h"
-#include "printing/PrintPreview.h"
 #include "printing/PrinterUtils.h"
 #include "store/PriData.h"
 #include "store/PriPaper.h"
@@ -56,15 +56,14 @@ TPriPaper sheet() {
     return p;
 }
 
-void place(TPriBase& o, int left, int top, int width, int height, QPoint pageSize) {
+void place(TPriBase& o, int left, int top, int width, int height) {
     o.MmLeft = left;
     o.MmTop = top;
     o.MmWidth = width;
     o.MmHeight = height;
-    o.MmToScreen(pageSize, 96);
 }
 
-std::unique_ptr<TPriData> labelPage(QPoint pageSize) {
+std::unique_ptr<TPriData> labelPage() {
     auto page = std::make_unique<TPriData>();
     const QString texts[] = {QStringLiteral("株式会社ソルヴェラ 営業部"), QStringLiteral("東京都千代田区丸の内一丁目"),
                              QStringLiteral("電話 03-1234-5678")};
@@ -73,7 +72,7 @@ std::unique_ptr<TPriData> labelPage(QPoint pageSize) {
         label->FontName = QStringLiteral("ＭＳ Ｐゴシック");
         label->SameFSize = i == 0 ? 12 : 9;
         label->SetDataString(texts[i]);
-        place(*label, 40, 30 + i * 80, 560, 70, pageSize);
+        place(*label, 40, 30 + i * 80, 560, 70);
         page->Append(std::move(label));
     }
     auto ean = std::make_unique<TPriImage>();
@@ -85,14 +84,13 @@ std::unique_ptr<TPriData> labelPage(QPoint pageSize) {
     code.SetDpi(600);
     const QImage bars = code.MakeBitmap();
     ean->BaseBmp = ean->BltBmp = bars.convertToFormat(QImage::Format_RGB32);
-    place(*ean, 40, 290, 400, 220, pageSize);
-    ean->UpdateDisplayBmp();
+    place(*ean, 40, 290, 400, 220);
     page->Append(std::move(ean));
     auto qr = std::make_unique<TPriQRImage>();
     qr->Data = QStringLiteral("https://sorvela.example/ラベル/0001");
     qr->Version = 0;
     qr->MakeSymbol();
-    place(*qr, 640, 250, 240, 240, pageSize);
+    place(*qr, 640, 250, 240, 240);
     page->Append(std::move(qr));
     return page;
 }
@@ -124,17 +122,30 @@ int main(int argc, char** argv) {
     InstallFontAliases();
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const TPriPaper paper = sheet();
-    const QPoint pageSize(int(paper.PageWidth() / 254.0 * 96), int(paper.PageHeight() / 254.0 * 96));
-    std::unique_ptr<TPriData> page = labelPage(pageSize);
+    // The sheet is printed as the tool prints a template: written, then loaded.
+    const QString tda = dir.filePath(QStringLiteral("labels.tda"));
+    {
+        TPriDocument built;
+        built.SetPaper(sheet());
+        built.ClearDocument();
+        built.AppendPage(labelPage());
+        if (!built.SaveTemplate(tda, TRect{}).Ok) {
+            std::fprintf(stderr, "bench_print: cannot write the template\n");
+            return 1;
+        }
+    }
+    TPriDocument doc;
+    if (!doc.LoadTemplate(tda).Ok) {
+        std::fprintf(stderr, "bench_print: cannot load the template\n");
+        return 1;
+    }
+    const TPriPaper& paper = doc.PrintPaper;
+    const QPoint pageSize = doc.PageSize();
+    const TPriData* page = doc.CurrentPage();
     const QString pipelinePdf = dir.filePath(QStringLiteral("pipeline.pdf"));
     const QString directPdf = dir.filePath(QStringLiteral("direct.pdf"));
 
-    TPrintPreview recorder;
-    TPrintPipeline pipeline(recorder);
-    pipeline.Document.Paper = &paper;
-    pipeline.Document.Page = page.get();
-    pipeline.Document.PageSize = pageSize;
+    TPrintPipeline pipeline(TPrintDocument(doc, 0));
     pipeline.Progress = [](int, int) { return true; };
     SelectPdfOutput(pipelinePdf, 600);
     pipeline.SetPrinterPaper(paper.SheetWidth, paper.SheetHeight, true);

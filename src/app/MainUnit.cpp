@@ -308,9 +308,7 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
         SetCaptionFromFile(path);
         AddRecentFile(path);
     } else {
-        const QPoint size = TPriPaint::PageSizeFor(paper, TPriPaint::ScreenPixelsPerInch());
-        canvas->SetPageSize(size.x(), size.y());
-        canvas->PrintPaper = paper;
+        canvas->SetPaper(paper);
         setWindowTitle(kCaption + QStringLiteral(" - ") + QStringLiteral("新規ファイル"));
     }
     if (mCanvas) {

@@ -329,8 +329,13 @@ void TPrintMainForm::MenuItem_PaperSettingClick() {
     if (!mCanvas)
         return;
     TPriPaper paper = mCanvas->PrintPaper;
-    if (companion::PaperNewSettingDlg(paper, 1))
-        mCanvas->PrintPaper = paper;
+    if (!companion::PaperNewSettingDlg(paper, 1))
+        return;
+    // A paper taken without its page size would leave the page, the rulers and every
+    // object measured for the old one.
+    mCanvas->SetPaper(paper);
+    RelayoutCanvas();
+    mCanvas->Redraw(true, true);
 }
 
 void TPrintMainForm::MenuItem_PrintRecordSetClick() {

@@ -7,7 +7,6 @@
 #include "printing/DialogRunner.h"
 #include "printing/FrmPrinterSetting.h"
 #include "printing/PrintPipeline.h"
-#include "printing/PrintPreview.h"
 #include "printing/PrinterUtils.h"
 
 #include <QAction>
@@ -64,16 +63,11 @@ bool TPrintMainForm::PrintDocument(bool hideWindow, bool showDialog, bool previe
                                               QStringLiteral(".pdf")),
                         CurrentPrinter().resolution());
     }
-    TPrintPipeline pipeline(mCanvas->Preview());
-    pipeline.Document.Paper = &mCanvas->PrintPaper;
-    pipeline.Document.Page = mCanvas->CurrentPage();
-    pipeline.Document.PageSize = mCanvas->PageSize();
+    TPrintPipeline pipeline(TPrintDocument(mCanvas->Document(), mCanvas->iPageNum()));
     pipeline.Document.FieldUnit = mFieldUnit.get();
     pipeline.Document.RecordUnit = mRecordUnit.get();
     pipeline.Document.Messages = &mMessages;
     pipeline.Document.MarginColor = mCanvas->MarginColor;
-    pipeline.StartSeatX = mCanvas->StartSeatX;
-    pipeline.StartSeatY = mCanvas->StartSeatY;
     pipeline.Parent = this;
     pipeline.Report = [this](const QString& text) { ui::ShowMessage(this, text); };
     bool printed = false;
@@ -85,8 +79,8 @@ bool TPrintMainForm::PrintDocument(bool hideWindow, bool showDialog, bool previe
             mCanvas->Redraw(true, true);
         printed = pipeline.PrintPages(hideWindow, false, showDialog, profile);
     }
-    mCanvas->StartSeatX = pipeline.StartSeatX;
-    mCanvas->StartSeatY = pipeline.StartSeatY;
+    mCanvas->Document().StartSeatX = pipeline.StartSeatX;
+    mCanvas->Document().StartSeatY = pipeline.StartSeatY;
     // A label program that prints blank symbols without a word is no help: say how many
     // cells lost theirs, and where the first one was.
     if (printed && pipeline.LostSymbols() > 0 && !hideWindow)

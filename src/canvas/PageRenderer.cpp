@@ -1,6 +1,6 @@
 #include "canvas/PageRenderer.h"
 
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "objects/PriColor.h"
 #include "printing/MetafileEx.h"
 #include "printing/PrinterUtils.h"

@@ -20,4 +20,3 @@ enum TObjectMode : std::uint8_t {
     omQRcode
 };
 enum TMouseNum : std::uint8_t { mnNone, mnSearch, mnSearchOn, mnMove, mnSize, mnAdd, mnAngle, mnTable };
-enum TUndoState : std::uint8_t { usNone, usReverse, usEnter };

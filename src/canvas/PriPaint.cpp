@@ -7,7 +7,6 @@
 #include "objects/PriField.h"
 #include "objects/PriLine.h"
 #include "objects/TextEditable.h"
-#include "printing/PrintPreview.h"
 #include "printing/PrinterUtils.h"
 #include "store/MessageNumbers.h"
 
@@ -24,11 +23,11 @@
 TPriPaint::TPriPaint(QWidget* parent, std::unique_ptr<TPriDocument> document,
                      std::shared_ptr<TCanvasSettings> settings)
     : QWidget(parent), mDocument(document ? std::move(document) : std::make_unique<TPriDocument>()),
-      mSettings(settings ? std::move(settings) : std::make_shared<TCanvasSettings>()), PrintPaper(mDocument->PrintPaper), TempLatePath(mDocument->TempLatePath), StartSeatX(mDocument->StartSeatX),
-      StartSeatY(mDocument->StartSeatY), TempFiles(mDocument->TempFiles), Thumbnail(mDocument->Thumbnail),
+      mSettings(settings ? std::move(settings) : std::make_shared<TCanvasSettings>()), PrintPaper(mDocument->PrintPaper), TempLatePath(mDocument->TempLatePath),
+      Thumbnail(mDocument->Thumbnail),
       BltGridCheck(mSettings->BltGridCheck), BltMarginCheck(mSettings->BltMarginCheck), GridColor(mSettings->GridColor),
       MarginColor(mSettings->MarginColor), DefaultFont(mSettings->DefaultFont),
-      DefaultFontColor(mSettings->DefaultFontColor), mPreview(std::make_unique<TPrintPreview>()) {
+      DefaultFontColor(mSettings->DefaultFontColor) {
     mDocument->SetView(this);
     mDocument->SetSurface(&mDisplayBitmap);
     // The page is painted whole from the display bitmap, so nothing needs erasing first.
@@ -116,6 +115,13 @@ void TPriPaint::SetPageSize(int w, int h) {
     mDocument->SetPageSize(w, h);
     const int ppi = ScreenPixelsPerInch();
     mPageMetafile.SetDevice(QSize(w, h), QPoint(ppi, ppi));
+}
+
+void TPriPaint::SetPaper(const TPriPaper& paper) {
+    mDocument->SetPaper(paper);
+    const QPoint size = PageSize();
+    const int ppi = ScreenPixelsPerInch();
+    mPageMetafile.SetDevice(QSize(size.x(), size.y()), QPoint(ppi, ppi));
 }
 
 void TPriPaint::SetBackgroundFromFile(const QString& path) {

@@ -3,8 +3,8 @@
 #include "canvas/CanvasSettings.h"
 #include "canvas/PaintTypes.h"
 #include "canvas/PageRenderer.h"
-#include "canvas/PriDocument.h"
-#include "canvas/UndoList.h"
+#include "document/PriDocument.h"
+#include "document/UndoList.h"
 #include "canvas/commands/EditHost.h"
 #include "canvas/commands/PropertyCommands.h"
 #include "objects/PriBase.h"
@@ -34,7 +34,6 @@ class QPlainTextEdit;
 class TOutMessage;
 class TFieldUnit;
 class TRecordUnit;
-class TPrintPreview;
 struct TPrinterInfo;
 
 // The canvas: the widget that shows one document (TPriDocument) and edits it with the
@@ -70,9 +69,6 @@ public:
     // --- the document's stored fields, under the names the canvas has always had ---
     TPriPaper& PrintPaper;
     QString& TempLatePath;
-    int& StartSeatX;
-    int& StartSeatY;
-    QStringList& TempFiles;
     QByteArray& Thumbnail; // JPEG of the last page written
 
     // --- properties whose writers only store ---
@@ -113,6 +109,9 @@ public:
     QPoint PageSize() const { return mDocument->PageSize(); }
     // The document's page size, and the page recorder sized to it.
     void SetPageSize(int w, int h);
+    // The document's paper, its page size with it (the page recorder sized to it) and
+    // every page readied for it.
+    void SetPaper(const TPriPaper& paper);
     void SetPrintType(int n) { mDocument->SetPrintType(n); }
     int GetPrintType() const { return mDocument->GetPrintType(); }
     void SetRecordFile1(const QString& name) { mDocument->SetRecordFile1(name); }
@@ -169,8 +168,6 @@ public:
     QImage& DisplayBitmap() { return mDisplayBitmap; }
     const QImage& BackgroundCopy() const { return mBackgroundCopy; }
     TMetafileEx& PageMetafile() { return mPageMetafile; }
-    // The page recorder of printing; owned by the document.
-    TPrintPreview& Preview() { return *mPreview; }
 
     // Sizes and places the control for BltSizeCheck: `origin` is where the canvas may start
     // and `available` the size it may use, both in the scroll box's client pixels. Scrolls
@@ -443,6 +440,5 @@ private:
     QImage mDisplayBitmap;
     QImage mBackgroundCopy;
     TMetafileEx mPageMetafile;
-    std::unique_ptr<TPrintPreview> mPreview;
     QPlainTextEdit* mTextEditor = nullptr;
 };

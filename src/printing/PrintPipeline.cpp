@@ -1,5 +1,6 @@
 #include "printing/PrintPipeline.h"
 
+#include "document/PriDocument.h"
 #include "imaging/BigBitmap.h"
 #include "imaging/BitmapUtils.h"
 #include "merge/MergeValues.h"
@@ -232,7 +233,16 @@ public:
 
 // --- the pipeline ----------------------------------------------------------------------------
 
-TPrintPipeline::TPrintPipeline(TPrintPreview& recorder) : mRecorder(recorder) {}
+TPrintDocument::TPrintDocument(const TPriDocument& document, int pageNum)
+    : Paper(&document.PrintPaper), Page(document.Page(pageNum)), PageSize(document.PageSize()),
+      StartSeatX(document.StartSeatX), StartSeatY(document.StartSeatY) {}
+
+TPrintPipeline::TPrintPipeline(const TPrintDocument& document)
+    : Document(document), StartSeatX(document.StartSeatX), StartSeatY(document.StartSeatY),
+      mOwnRecorder(std::make_unique<TPrintPreview>()), mRecorder(*mOwnRecorder) {}
+
+TPrintPipeline::TPrintPipeline(TPrintPreview& recorder, const TPrintDocument& document)
+    : Document(document), StartSeatX(document.StartSeatX), StartSeatY(document.StartSeatY), mRecorder(recorder) {}
 
 TPrintPipeline::~TPrintPipeline() { ClearTempFiles(); }
 

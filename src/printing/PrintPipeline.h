@@ -18,18 +18,26 @@ class TFieldUnit;
 class TOutMessage;
 class TPriBase;
 class TPriData;
+class TPriDocument;
 class TPriPaper;
 class TPrintDlgSX;
 class TPrintPreview;
 class TMergeValues;
 class TRecordUnit;
 
-// What printing needs of a document: the sheet, the page printed (the current page) and
-// the merge data. Nothing is owned; everything must outlive the print.
+// What printing needs of a document: the sheet, the page printed and the merge data.
+// The sheet, the page and its size come from a loaded document, ready to draw; nothing is
+// owned, and the document and the units must outlive the print.
 struct TPrintDocument {
+    // Page `pageNum` (0-based) of `document`; a page out of range prints nothing. The start
+    // cell is the document's, from its last confirmed print dialog.
+    TPrintDocument(const TPriDocument& document, int pageNum);
+
     const TPriPaper* Paper = nullptr;
-    TPriData* Page = nullptr;
-    QPoint PageSize; // the page in layout pixels
+    TPriData* Page = nullptr; // its fields take the merged values while it prints
+    QPoint PageSize;          // the page in layout pixels
+    int StartSeatX = 0;
+    int StartSeatY = 0;
     TFieldUnit* FieldUnit = nullptr;
     TRecordUnit* RecordUnit = nullptr;
     const TOutMessage* Messages = nullptr;
@@ -100,24 +108,29 @@ TSheetGeometry SheetGeometry(const TPriPaper& paper, QPoint pageSize, const TPri
 // The print offset in printer pixels: +10 mm right, -5 mm down at 600 dpi is (236, -118).
 QPoint OffsetPixels(int rightMm, int downMm, const TPrinterInfo& info);
 
-// The print pipeline of one document: recording the current page by its print type into
-// the page recorder, showing it in the preview, and printing it to the current printer
-// (a CUPS queue, or a PDF file). The document keeps one for its life; the start cell of
-// the last confirmed print dialog and the last recording stay with it.
+// The print pipeline of one document page: recording it by its print type into the page
+// recorder, showing it in the preview, and printing it to the current printer (a CUPS
+// queue, or a PDF file). One is made for each print command; the start cell of a
+// confirmed dialog is left in StartSeatX/Y for the document to keep, and the recording
+// stays with the recorder until the next.
 //
 // Everything runs on the calling thread; the recording keeps the window alive by
 // processing events between cells. Nothing here shows a message box itself: messages go
 // to Report.
 class TPrintPipeline {
 public:
-    explicit TPrintPipeline(TPrintPreview& recorder);
+    // Records into a recorder of its own.
+    explicit TPrintPipeline(const TPrintDocument& document);
+    // Records into `recorder`, which must outlive it.
+    TPrintPipeline(TPrintPreview& recorder, const TPrintDocument& document);
     ~TPrintPipeline();
     TPrintPipeline(const TPrintPipeline&) = delete;
     TPrintPipeline& operator=(const TPrintPipeline&) = delete;
 
     TPrintDocument Document;
-    int StartSeatX = 0; // 0-based start column and row of the last confirmed dialog
+    int StartSeatX = 0; // 0-based start column and row: the document's, then the dialog's
     int StartSeatY = 0;
+    TPrintPreview& Recorder() { return mRecorder; }
     // Paths of the temporary page files of the last recording, inside a folder made for
     // it (mode 0700) that goes with the files.
     const QStringList& TempFiles() const { return mTempFiles; }
@@ -182,6 +195,7 @@ private:
     void Fail(const QString& text);
     bool StepProgress(int done, int maximum);
 
+    std::unique_ptr<TPrintPreview> mOwnRecorder;
     TPrintPreview& mRecorder;
     QStringList mTempFiles;
     std::unique_ptr<TSpoolFolder> mTempDir;

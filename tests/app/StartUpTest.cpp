@@ -202,9 +202,7 @@ TEST(StartUp, FieldAndRecordFilesComeFromTheProgramFolderOnly) {
     {
         MessageCatcher messages;
         TPriPaint paint;
-        paint.PrintPaper = testing_support::SingleLabelPaper(1000, 800);
-        const QPoint size = TPriPaint::PageSizeFor(paint.PrintPaper, 96);
-        paint.SetPageSize(size.x(), size.y());
+        paint.SetPaper(testing_support::SingleLabelPaper(1000, 800));
         paint.SetRecordFile1(QStringLiteral("r3.csv"));
         ASSERT_TRUE(paint.SaveTemplate(tda, 0)) << messages.shown.join(QLatin1Char('|')).toStdString();
     }

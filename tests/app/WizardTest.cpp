@@ -4,7 +4,7 @@
 #include "app/ImageEx.h"
 #include "app/MainUnit.h"
 #include "app/TemplateCard.h"
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "canvas/PriPaint.h"
 #include "canvas/PriScrollbox.h"
 #include "objects/PriField.h"
@@ -54,9 +54,7 @@ std::unique_ptr<TPriField> field(int number, const QString& name, const QString&
 // a field no box reaches (6) and a plain label.
 bool writeWizardTemplate(const QString& path, const QString& title) {
     TPriDocument doc;
-    doc.PrintPaper = testing_support::SingleLabelPaper(800, 800);
-    const QPoint size = TPriDocument::PageSizeFor(doc.PrintPaper, 96);
-    doc.SetPageSize(size.x(), size.y());
+    doc.SetPaper(testing_support::SingleLabelPaper(800, 800));
     TPriData* page = doc.CurrentPage();
     const QString names[6] = {QStringLiteral("タイトル"), QStringLiteral("サブタイトル"), QStringLiteral("日付"),
                               QStringLiteral("メモ1"), QStringLiteral("メモ2"), QStringLiteral("作成者")};

@@ -78,9 +78,7 @@ struct Doc {
     explicit Doc(const TPriPaper& paper) {
         box.resize(1000, 800);
         canvas = new TPriPaint(box.Client());
-        canvas->PrintPaper = paper;
-        const QPoint size = TPriPaint::PageSizeFor(paper, 96);
-        canvas->SetPageSize(size.x(), size.y());
+        canvas->SetPaper(paper);
     }
     template <typename T = Box>
     T* add(QRect bounds) {

@@ -1,6 +1,6 @@
 // The document without a widget: whoever loads or saves a template — the window, the tools
 // — gets the same objects, the same pictures and the same thumbnails.
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "canvas/PriPaint.h"
 #include "objects/PriGroup.h"
 #include "objects/PriImage.h"
@@ -61,9 +61,8 @@ std::unique_ptr<TPriLabel> label(const QString& text, int left, int top) {
 // text labels, each placed through the canvas.
 QString writeWithWindow(const QString& path) {
     TPriPaint canvas;
-    canvas.PrintPaper = testing_support::SingleLabelPaper(1480, 2100);
-    const QPoint size = TPriPaint::PageSizeFor(canvas.PrintPaper, 96);
-    canvas.SetPageSize(size.x(), size.y());
+    canvas.SetPaper(testing_support::SingleLabelPaper(1480, 2100));
+    const QPoint size = canvas.PageSize();
     canvas.LayoutView({0, 0}, {size.x(), size.y()});
     TPriData& page = *canvas.CurrentPage();
     auto group = std::make_unique<TPriGroup>();
@@ -196,9 +195,7 @@ TEST(Document, EveryWriterDrawsTheThumbnailTheWindowDraws) {
 
     // A document put together by a script, never laid out by anyone, saves the same.
     TPriDocument scripted;
-    scripted.PrintPaper = testing_support::SingleLabelPaper(1480, 2100);
-    const QPoint size = TPriDocument::PageSizeFor(scripted.PrintPaper, 96);
-    scripted.SetPageSize(size.x(), size.y());
+    scripted.SetPaper(testing_support::SingleLabelPaper(1480, 2100));
     TPriDocument loaded;
     ASSERT_TRUE(loaded.LoadTemplate(tda).Ok);
     for (const auto& o : loaded.CurrentPage()->Objects) {

@@ -49,9 +49,7 @@ TEST(RenderTool, RefusesWhatItCannotUse) {
 QString writeTemplate(const QString& path) {
     TPriPaint doc;
     const TPriPaper paper = testing_support::SingleLabelPaper(2100, 2970);
-    doc.PrintPaper = paper;
-    const QPoint size = TPriPaint::PageSizeFor(paper, 96);
-    doc.SetPageSize(size.x(), size.y());
+    doc.SetPaper(paper);
     doc.AddPage();
     const QColor colours[] = {QColor(250, 240, 200), QColor(200, 220, 250)};
     for (int i = 0; i < 2; ++i) {

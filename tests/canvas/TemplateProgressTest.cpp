@@ -71,9 +71,8 @@ TEST(TemplateProgress, ALargeTemplateShowsTwoBarsWhileItIsWrittenAndRead) {
     constexpr int kPerPage = 2500;
     {
         TPriPaint canvas;
-        canvas.PrintPaper = testing_support::SingleLabelPaper(2100, 2970);
-        const QPoint size = TPriPaint::PageSizeFor(canvas.PrintPaper, 96);
-        canvas.SetPageSize(size.x(), size.y());
+        canvas.SetPaper(testing_support::SingleLabelPaper(2100, 2970));
+        const QPoint size = canvas.PageSize();
         canvas.LayoutView({0, 0}, {size.x(), size.y()});
         canvas.AddPage();
         for (int p = 0; p < 2; ++p)

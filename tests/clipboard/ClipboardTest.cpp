@@ -38,9 +38,7 @@ struct Desk {
     Desk() {
         box.resize(1000, 800);
         canvas = new TPriPaint(box.Client());
-        canvas->PrintPaper = testing_support::SingleLabelPaper(1000, 800, false); // 302 x 377 layout px
-        const QPoint size = TPriPaint::PageSizeFor(canvas->PrintPaper, 96);
-        canvas->SetPageSize(size.x(), size.y());
+        canvas->SetPaper(testing_support::SingleLabelPaper(1000, 800, false)); // 302 x 377 layout px
         canvas->LayoutView(QPoint(0, 0), QPoint(980, 775));
         canvas->SetViewRect(0, 0, canvas->width(), canvas->height());
         QStringList lines;

@@ -481,9 +481,8 @@ TEST(ImageTemplate, RoundTripKeepsPictureTypeAndAdjustments) {
     {
         TPriPaint canvas;
         const TPriPaper paper = testing_support::SingleLabelPaper(2100, 2970, false);
-        canvas.PrintPaper = paper;
-        const QPoint size = TPriPaint::PageSizeFor(paper, 96);
-        canvas.SetPageSize(size.x(), size.y());
+        canvas.SetPaper(paper);
+        const QPoint size = canvas.PageSize();
         auto image = std::make_unique<TPriImage>();
         ASSERT_TRUE(image->LoadImageFile(fixture("image/pic.gif")));
         image->SetBounds(20, 30, 100, 200);

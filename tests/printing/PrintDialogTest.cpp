@@ -5,12 +5,12 @@
 #include "printing/FrmPrintDialog.h"
 #include "printing/PrinterUtils.h"
 #include "support/TestSupport.h"
+#include "support/ToolRun.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -76,14 +76,11 @@ TEST(PrintDialog, TheToolRefusesAStartCellOffTheSheet) {
     const QString tda = dir.filePath(QStringLiteral("flow.tda"));
     ASSERT_TRUE(writeTemplate(doc, tda));
     for (const auto& [option, value] : {std::pair{"--start-row", "4"}, std::pair{"--start-col", "3"}}) {
-        QProcess p;
-        p.start(testing_support::exeDir() + QStringLiteral("/sorvela-tool"),
-                {QStringLiteral("print"), tda, QStringLiteral("--pdf"), dir.filePath(QStringLiteral("o.pdf")),
-                 QString::fromLatin1(option), QString::fromLatin1(value)});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 1) << option;
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        EXPECT_TRUE(err.contains(QStringLiteral("1〜3")) && err.contains(QStringLiteral("1〜2"))) << qPrintable(err);
+        const testing_support::ToolRun r = testing_support::RunTool(
+            {QStringLiteral("print"), tda, QStringLiteral("--pdf"), dir.filePath(QStringLiteral("o.pdf")),
+             QString::fromLatin1(option), QString::fromLatin1(value)});
+        EXPECT_EQ(r.status, 1) << option;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("1〜3")) && r.err.contains(QStringLiteral("1〜2"))) << qPrintable(r.err);
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("o.pdf"))));
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "codes/ZbarReader.h"
+#include "document/PriDocument.h"
 #include "objects/PriQRImage.h"
 #include "store/PriData.h"
 #include "store/PriPaper.h"
-#include "store/TemplateWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,12 +39,8 @@ inline TPriPaper labelSheet() {
     return p;
 }
 
-inline QPoint pageSizeOf(const TPriPaper& paper, int inch = 96) {
-    return {int(paper.PageWidth() / 254.0 * inch), int(paper.PageHeight() / 254.0 * inch)};
-}
-
 // A 25.4 mm QR code at (12.7, 12.7) mm in the label: whole layout pixels at 96 dpi.
-inline std::unique_ptr<TPriQRImage> qr(const QString& data, QPoint pageSize, int left = 127, int top = 127) {
+inline std::unique_ptr<TPriQRImage> qr(const QString& data, int left = 127, int top = 127) {
     auto q = std::make_unique<TPriQRImage>();
     q->Data = data;
     q->ErrorMode = 1;
@@ -54,31 +50,41 @@ inline std::unique_ptr<TPriQRImage> qr(const QString& data, QPoint pageSize, int
     q->MmTop = top;
     q->MmWidth = 254;
     q->MmHeight = 254;
-    q->MmToScreen(pageSize, 96);
     return q;
 }
 
+// A one-page template being put together: its objects carry only their 0.1 mm geometry
+// until it is written and loaded again, as every entrance loads one.
 struct TDoc {
     TPriPaper Paper = labelSheet();
     std::vector<std::unique_ptr<TPriData>> Pages;
-    QPoint PageSize;
     TPriData& page() { return *Pages.front(); }
 };
 
 inline TDoc qrDocument(int printType, const TPriPaper& paper = labelSheet()) {
     TDoc d;
     d.Paper = paper;
-    d.PageSize = pageSizeOf(paper);
     d.Pages.push_back(std::make_unique<TPriData>());
     d.page().PrintType = printType;
-    d.page().Append(qr(QStringLiteral("SORVELA"), d.PageSize));
+    d.page().Append(qr(QStringLiteral("SORVELA")));
     return d;
 }
 
+// Writes the pages (they go into the file; the paper stays) as the window saves a
+// template.
 inline bool writeTemplate(TDoc& d, const QString& path) {
-    TTemplateWriter writer(d.Paper, d.Pages);
-    writer.PageSize = d.PageSize;
-    return writer.Save(path).Ok;
+    TPriDocument doc;
+    doc.SetPaper(d.Paper);
+    doc.ClearDocument();
+    for (auto& page : d.Pages)
+        doc.AppendPage(std::move(page));
+    d.Pages.clear();
+    return doc.SaveTemplate(path, TRect{}).Ok;
+}
+
+// The document as the window, the tool and printing get it: written, then loaded.
+inline bool loadDocument(TDoc& d, const QString& path, TPriDocument& into) {
+    return writeTemplate(d, path) && into.LoadTemplate(path).Ok;
 }
 
 // Page `page` (1-based) of a PDF at `dpi`, optionally only the region (x, y, w, h).

@@ -4,6 +4,7 @@
 
 #include "support/FullDisk.h"
 #include "support/TestSupport.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -67,12 +68,6 @@ struct MergeJob {
     }
 };
 
-struct ToolResult {
-    int status = -1;
-    bool crashed = false;
-    QString err;
-};
-
 void startTool(QProcess& p, const QStringList& args, const QString& tmpdir) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), tmpdir);
@@ -82,11 +77,13 @@ void startTool(QProcess& p, const QStringList& args, const QString& tmpdir) {
     p.start(testing_support::exeDir() + QStringLiteral("/sorvela-tool"), args);
 }
 
-ToolResult runTool(const QStringList& args, const QString& tmpdir) {
-    QProcess p;
-    startTool(p, args, tmpdir);
-    p.waitForFinished(300000);
-    return {p.exitCode(), p.exitStatus() != QProcess::NormalExit, QString::fromUtf8(p.readAllStandardError())};
+testing_support::ToolRun runTool(const QStringList& args, const QString& tmpdir) {
+    static QTemporaryDir runtime;
+    testing_support::ToolOptions options;
+    options.env.insert(QStringLiteral("TMPDIR"), tmpdir);
+    options.env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    options.timeoutMs = 300000;
+    return testing_support::RunTool(args, options);
 }
 
 } // namespace
@@ -100,7 +97,7 @@ TEST(PrintOutputSafety, APdfThatFillsTheDiskFailsWithTheReasonAndKeepsTheOlderFi
     const QString target = disk.FilePath(QStringLiteral("keep.pdf"));
     put(target, kOlder);
     QTemporaryDir tmp;
-    const ToolResult r = runTool(job.args(target), tmp.path());
+    const testing_support::ToolRun r = runTool(job.args(target), tmp.path());
     EXPECT_EQ(r.status, 1) << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(reason(ENOSPC))) << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(target)) << qPrintable(r.err);
@@ -116,7 +113,7 @@ TEST(PrintOutputSafety, APdfOnAFullDiskAndItsSpoolOnAFullDiskBothFailLoudly) {
         QTemporaryDir out, tmp;
         const QString target = spoolOnDisk ? out.filePath(QStringLiteral("keep.pdf")) : disk.FilePath(QStringLiteral("keep.pdf"));
         put(target, kOlder);
-        ToolResult r;
+        testing_support::ToolRun r;
         disk.Full([&] { r = runTool(job.args(target), spoolOnDisk ? disk.Path() : tmp.path()); });
         EXPECT_EQ(r.status, 1) << spoolOnDisk << qPrintable(r.err);
         EXPECT_TRUE(r.err.contains(reason(disk.IsMounted() ? ENOSPC : EFBIG))) << qPrintable(r.err);
@@ -151,7 +148,7 @@ TEST(PrintOutputSafety, ReasonsNameThePathForFoldersAndNames) {
         {"name too long", out.filePath(longName), ENAMETOOLONG},
     };
     for (const auto& c : cases) {
-        const ToolResult r = runTool(job.args(c.pdf), tmp.path());
+        const testing_support::ToolRun r = runTool(job.args(c.pdf), tmp.path());
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_TRUE(r.err.contains(reason(c.error))) << c.name << ": " << qPrintable(r.err);
         EXPECT_TRUE(r.err.contains(QFileInfo(c.pdf).path())) << c.name << ": " << qPrintable(r.err);
@@ -162,7 +159,7 @@ TEST(PrintOutputSafety, ReasonsNameThePathForFoldersAndNames) {
 
     // A 244-byte name is one the file system takes, and so does the print.
     const QString name = QString(80, QChar(0x3042)) + QStringLiteral(".pdf");
-    const ToolResult r = runTool(job.args(out.filePath(name)), tmp.path());
+    const testing_support::ToolRun r = runTool(job.args(out.filePath(name)), tmp.path());
     EXPECT_EQ(r.status, 0) << qPrintable(r.err);
     EXPECT_EQ(pdfPageCount(out.filePath(name)), 1);
 }
@@ -172,7 +169,7 @@ TEST(PrintOutputSafety, APdfFollowsTheUmask) {
     QTemporaryDir out, tmp;
     const QString pdf = out.filePath(QStringLiteral("addresses.pdf"));
     const mode_t saved = ::umask(077);
-    const ToolResult r = runTool(job.args(pdf), tmp.path());
+    const testing_support::ToolRun r = runTool(job.args(pdf), tmp.path());
     ::umask(saved);
     ASSERT_EQ(r.status, 0) << qPrintable(r.err);
     struct stat st {};
@@ -241,7 +238,7 @@ TEST(PrintOutputSafety, TheNextPrintSweepsWhatAKilledRunLeft) {
     const QString deadPart = out.filePath(QStringLiteral(".keep.pdf.999999999.AbCdEf.part"));
     put(deadPart, "%PDF-1.4 half");
 
-    const ToolResult r = runTool(job.args(out.filePath(QStringLiteral("keep.pdf"))), tmp.path());
+    const testing_support::ToolRun r = runTool(job.args(out.filePath(QStringLiteral("keep.pdf"))), tmp.path());
     ASSERT_EQ(r.status, 0) << qPrintable(r.err);
     EXPECT_FALSE(QFileInfo::exists(deadSpool));
     EXPECT_FALSE(QFileInfo::exists(deadPart));

@@ -39,29 +39,33 @@ QString recordFile(const QTemporaryDir& dir, const QString& name, int n, int row
     return path;
 }
 
-// One print to PDF of a document through the pipeline, as the tool and the window run it.
+// One print to PDF of a document through the pipeline, as the tool and the window run it:
+// the document loaded from the template it was written to.
 struct Printer {
-    TDoc doc;
+    QTemporaryDir dir;
+    TPriDocument doc;
     TRecordUnit records;
     TPrintPreview recorder;
-    TPrintPipeline pipeline{recorder};
-    QTemporaryDir dir;
+    TPrintPipeline pipeline;
     QString pdf;
 
-    explicit Printer(int printType, const TPriPaper& paper = labelSheet()) : doc(qrDocument(printType, paper)) {
+    explicit Printer(int printType, const TPriPaper& paper = labelSheet()) : Printer(qrDocument(printType, paper)) {}
+    explicit Printer(TDoc built) : pipeline(recorder, TPrintDocument(load(built), 0)) {
         pdf = dir.filePath(QStringLiteral("out.pdf"));
-        pipeline.Document.Paper = &doc.Paper;
-        pipeline.Document.Page = &doc.page();
-        pipeline.Document.PageSize = doc.PageSize;
         pipeline.Document.RecordUnit = &records;
         pipeline.Progress = [](int, int) { return true; };
         pipeline.Report = [this](const QString& text) { reported << text; };
         SelectPdfOutput(pdf, 600);
-        pipeline.SetPrinterPaper(doc.Paper.SheetWidth, doc.Paper.SheetHeight, doc.Paper.Portrait == 1);
+        pipeline.SetPrinterPaper(doc.PrintPaper.SheetWidth, doc.PrintPaper.SheetHeight, doc.PrintPaper.Portrait == 1);
     }
+    TPriDocument& load(TDoc& built) {
+        EXPECT_TRUE(loadDocument(built, dir.filePath(QStringLiteral("in.tda")), doc));
+        return doc;
+    }
+    TPriData& page() { return *doc.CurrentPage(); }
     void useRecords(int n, int rowsEach = 1) {
         records.AddFile(recordFile(dir, QStringLiteral("r1.txt"), n, rowsEach));
-        doc.page().RecordFile1 = QStringLiteral("r1.txt");
+        page().RecordFile1 = QStringLiteral("r1.txt");
     }
     bool print(const TPrintSettings& settings = {}) { return pipeline.PrintWithSettings(settings, false); }
     QStringList reported;
@@ -210,7 +214,7 @@ TEST(PrintPipeline, EachPrintTypePrintsItsSheetsWithCodesInTheRightCells) {
         ASSERT_EQ(pdfPageCount(p.pdf), int(c.pages.size())) << c.name;
         EXPECT_EQ(p.pipeline.PrintedSheets(), int(c.pages.size())) << c.name;
         for (size_t i = 0; i < c.pages.size(); ++i)
-            EXPECT_EQ(cellsWithCode(renderPdf(p.pdf, int(i) + 1, kDpi), p.doc.Paper, kDpi), c.pages[i])
+            EXPECT_EQ(cellsWithCode(renderPdf(p.pdf, int(i) + 1, kDpi), p.doc.PrintPaper, kDpi), c.pages[i])
                 << c.name << ", sheet " << i + 1;
         // The page files went with the print.
         EXPECT_TRUE(p.pipeline.TempFiles().isEmpty()) << c.name;
@@ -373,9 +377,10 @@ TEST(PrintPipeline, TheTurnIsTheExactHalfTurnOfTheSheetAndOffsetsMoveItAlike) {
     };
     for (const auto& c : cases) {
         auto print = [&](bool turn, int right, int down) {
-            auto p = std::make_unique<Printer>(c.type);
-            p->doc.page().Objects.clear();
-            p->doc.page().Append(qr(QStringLiteral("TURN"), p->doc.PageSize, 100, 60));
+            TDoc d = qrDocument(c.type);
+            d.page().Objects.clear();
+            d.page().Append(qr(QStringLiteral("TURN"), 100, 60));
+            auto p = std::make_unique<Printer>(std::move(d));
             p->pipeline.StartSeatY = 2; // record sheets start in the last row
             TPrintSettings s;
             s.Turn = turn;
@@ -388,7 +393,7 @@ TEST(PrintPipeline, TheTurnIsTheExactHalfTurnOfTheSheetAndOffsetsMoveItAlike) {
         auto plain = print(false, 0, 0);
         ASSERT_TRUE(GetPrinterInfo(info));
         const int w = info.PhysicalWidth, h = info.PhysicalHeight;
-        const QRect window = cellRect(plain->doc.Paper, c.row, c.column, 600);
+        const QRect window = cellRect(plain->doc.PrintPaper, c.row, c.column, 600);
         const QRect code = inkBox(renderPdf(plain->pdf, 1, 600, window)).translated(window.topLeft());
         ASSERT_FALSE(code.isEmpty());
         const QRect turnedWindow(QPoint(w - 1 - window.right(), h - 1 - window.bottom()), window.size());
@@ -410,9 +415,8 @@ TEST(PrintPipeline, TheTurnIsTheExactHalfTurnOfTheSheetAndOffsetsMoveItAlike) {
 TEST(PrintPipeline, PortalRowsRepeatTheObjectsOfTheFirstRow) {
     // Group flow: a portal of 3 rows over the top of the label, a QR code in its first
     // row; the code appears three times, one row height apart.
-    Printer p(4);
-    p.useRecords(1);
-    TPriData& page = p.doc.page();
+    TDoc d = qrDocument(4);
+    TPriData& page = d.page();
     page.Objects.clear();
     auto portal = std::make_unique<TPriPortal>();
     portal->Rows = 3;
@@ -420,14 +424,14 @@ TEST(PrintPipeline, PortalRowsRepeatTheObjectsOfTheFirstRow) {
     portal->MmTop = 0;
     portal->MmWidth = 800;
     portal->MmHeight = 540;
-    portal->MmToScreen(p.doc.PageSize, 96);
     page.Append(std::move(portal));
-    page.Append(qr(QStringLiteral("ROW"), p.doc.PageSize, 127, 0));
+    page.Append(qr(QStringLiteral("ROW"), 127, 0));
     page.At(1)->MmHeight = page.At(1)->MmWidth = 160;
-    page.At(1)->MmToScreen(p.doc.PageSize, 96);
+    Printer p(std::move(d));
+    p.useRecords(1);
     ASSERT_TRUE(p.print());
     const QImage sheet = renderPdf(p.pdf, 1, kDpi);
-    const QRect cell = cellRect(p.doc.Paper, 0, 0, kDpi);
+    const QRect cell = cellRect(p.doc.PrintPaper, 0, 0, kDpi);
     int found = 0;
     for (int k = 0; k < 3; ++k) {
         const int rowHeight = cell.height() * 540 / 600 / 3;
@@ -467,7 +471,7 @@ TEST(PrintPipeline, CancellingASingleSheetStillPrintsTheCellsRecorded) {
     Printer p(0);
     p.pipeline.Progress = [](int done, int) { return done < 3; };
     ASSERT_TRUE(p.print());
-    EXPECT_EQ(cellsWithCode(renderPdf(p.pdf, 1, kDpi), p.doc.Paper, kDpi), cells({0, 1, 2}));
+    EXPECT_EQ(cellsWithCode(renderPdf(p.pdf, 1, kDpi), p.doc.PrintPaper, kDpi), cells({0, 1, 2}));
 }
 
 TEST(PrintPipeline, AnOutputFolderThatIsNotThereFailsWithoutAFile) {

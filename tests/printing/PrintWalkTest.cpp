@@ -4,8 +4,8 @@
 
 #include "objects/PriGroup.h"
 #include "support/TestSupport.h"
+#include "support/ToolRun.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,39 +18,38 @@ using namespace print_fixtures;
 namespace {
 
 // A 15 mm code at (x, y) mm in the label, switched on or off.
-std::unique_ptr<TPriBase> code(const char* data, QPoint pageSize, int x, int y, bool prints) {
-    auto q = qr(QString::fromLatin1(data), pageSize, x * 10, y * 10);
+std::unique_ptr<TPriBase> code(const char* data, int x, int y, bool prints) {
+    auto q = qr(QString::fromLatin1(data), x * 10, y * 10);
     q->MmWidth = q->MmHeight = 150;
-    q->MmToScreen(pageSize, 96);
     q->PrintCheck = prints;
     return q;
 }
 
-std::unique_ptr<TPriBase> group(std::vector<std::unique_ptr<TPriBase>> members, QPoint pageSize, bool prints) {
+std::unique_ptr<TPriBase> group(std::vector<std::unique_ptr<TPriBase>> members, bool prints) {
     auto g = std::make_unique<TPriGroup>();
     int l = 1 << 30, t = 1 << 30, r = -(1 << 30), b = -(1 << 30);
     for (auto& m : members) {
-        l = std::min(l, m->Left);
-        t = std::min(t, m->Top);
-        r = std::max(r, m->Left + m->Width);
-        b = std::max(b, m->Top + m->Height);
+        l = std::min(l, m->MmLeft);
+        t = std::min(t, m->MmTop);
+        r = std::max(r, m->MmLeft + m->MmWidth);
+        b = std::max(b, m->MmTop + m->MmHeight);
         g->AddMember(std::move(m));
     }
-    g->SetBounds(l, t, r - l, b - t);
-    g->ScreenToMm(pageSize, 96);
+    g->MmLeft = l;
+    g->MmTop = t;
+    g->MmWidth = r - l;
+    g->MmHeight = b - t;
     g->PrintCheck = prints;
     return g;
 }
 
-int printTool(const QString& tda, const QString& pdf) {
-    QProcess p;
-    p.start(testing_support::exeDir() + QStringLiteral("/sorvela-tool"),
-            {QStringLiteral("print"), tda, QStringLiteral("--pdf"), pdf, QStringLiteral("--dpi"), QStringLiteral("300")});
-    if (!p.waitForFinished(120000))
-        return -1;
-    if (p.exitCode() != 0)
-        ADD_FAILURE() << p.readAllStandardError().toStdString();
-    return p.exitCode();
+int printTool(const QString& tda, const QString& pdf, const QStringList& more = {}) {
+    const testing_support::ToolRun r = testing_support::RunTool(
+        QStringList{QStringLiteral("print"), tda, QStringLiteral("--pdf"), pdf, QStringLiteral("--dpi"), QStringLiteral("300")} +
+        more);
+    if (r.status != 0)
+        ADD_FAILURE() << r.err.toStdString();
+    return r.status;
 }
 
 std::vector<std::unique_ptr<TPriBase>> list(std::unique_ptr<TPriBase> a, std::unique_ptr<TPriBase> b) {
@@ -64,14 +63,13 @@ std::vector<std::unique_ptr<TPriBase>> list(std::unique_ptr<TPriBase> a, std::un
 
 TEST(PrintWalk, AGroupSwitchedOffPrintsNoneOfItsMembersAndAMemberSwitchedOffStaysOff) {
     TDoc doc;
-    doc.PageSize = pageSizeOf(doc.Paper);
     doc.Pages.push_back(std::make_unique<TPriData>());
-    const QPoint ps = doc.PageSize;
     TPriData& page = doc.page();
-    page.Append(code("ON", ps, 3, 3, true));
-    page.Append(code("OFF", ps, 22, 3, false));
-    page.Append(group(list(code("GROUP-ON", ps, 41, 3, true), code("MEMBER-OFF", ps, 60, 3, false)), ps, true));
-    page.Append(group(list(code("GROUP-OFF-1", ps, 3, 30, true), code("GROUP-OFF-2", ps, 22, 30, true)), ps, false));
+    page.Append(code("ON", 3, 3, true));
+    page.Append(code("OFF", 22, 3, false));
+    page.Append(group(list(code("GROUP-ON", 41, 3, true), code("MEMBER-OFF", 60, 3, false)), true));
+    page.Append(group(list(code("GROUP-OFF-1", 3, 30, true), code("GROUP-OFF-2", 22, 30, true)), false));
+    const TPriPaper paper = doc.Paper;
 
     QTemporaryDir dir;
     const QString tda = dir.filePath(QStringLiteral("switch.tda"));
@@ -82,7 +80,7 @@ TEST(PrintWalk, AGroupSwitchedOffPrintsNoneOfItsMembersAndAMemberSwitchedOffStay
     const int dpi = 300;
     const QImage sheet = renderPdf(pdf, 1, dpi);
     std::set<QByteArray> seen;
-    for (const auto& s : ZbarRead(sheet.copy(cellRect(doc.Paper, 0, 0, dpi)), TZbarLook::QR, 8))
+    for (const auto& s : ZbarRead(sheet.copy(cellRect(paper, 0, 0, dpi)), TZbarLook::QR, 8))
         seen.insert(s.data);
     EXPECT_EQ(seen, (std::set<QByteArray>{"ON", "GROUP-ON"}));
 }
@@ -93,19 +91,17 @@ TEST(PrintWalk, RecordFlowWithoutItsRecordsPrintsTheSampleOnce) {
     for (const int start : {0, 3}) {
         TDoc doc = qrDocument(3);
         doc.page().RecordFile1 = QStringLiteral("not-loaded.txt");
+        const TPriPaper paper = doc.Paper;
         QTemporaryDir dir;
         const QString tda = dir.filePath(QStringLiteral("flow.tda"));
         ASSERT_TRUE(writeTemplate(doc, tda));
         const QString pdf = dir.filePath(QStringLiteral("flow.pdf"));
-        QProcess p;
-        p.start(testing_support::exeDir() + QStringLiteral("/sorvela-tool"),
-                {QStringLiteral("print"), tda, QStringLiteral("--pdf"), pdf, QStringLiteral("--dpi"), QStringLiteral("300"),
-                 QStringLiteral("--start-row"), QString::number(start / 2 + 1), QStringLiteral("--start-col"),
-                 QString::number(start % 2 + 1)});
-        ASSERT_TRUE(p.waitForFinished(120000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        ASSERT_EQ(printTool(tda, pdf,
+                            {QStringLiteral("--start-row"), QString::number(start / 2 + 1), QStringLiteral("--start-col"),
+                             QString::number(start % 2 + 1)}),
+                  0);
         std::vector<bool> expected(6, false);
         expected[size_t(start)] = true;
-        EXPECT_EQ(cellsWithCode(renderPdf(pdf, 1, 300), doc.Paper, 300), expected) << start;
+        EXPECT_EQ(cellsWithCode(renderPdf(pdf, 1, 300), paper, 300), expected) << start;
     }
 }

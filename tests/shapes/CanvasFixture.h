@@ -25,9 +25,7 @@ public:
         paper.LabelHeight = 1500;
         paper.SheetWidth = 4200;
         paper.SheetHeight = 2970;
-        canvas.PrintPaper = paper;
-        const QPoint size = TPriPaint::PageSizeFor(paper, 96);
-        canvas.SetPageSize(size.x(), size.y());
+        canvas.SetPaper(paper);
         canvas.Redraw(true, false);
     }
 

@@ -3,7 +3,7 @@
 #include "canvas/commands/ArrangeCommands.h"
 #include "canvas/commands/GestureCommands.h"
 #include "canvas/commands/PropertyCommands.h"
-#include "canvas/commands/UndoStep.h"
+#include "document/UndoStep.h"
 #include "store/ClipboardBlock.h"
 #include "support/TestSupport.h"
 

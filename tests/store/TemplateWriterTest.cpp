@@ -244,9 +244,7 @@ protected:
         canvas.ClearDocument();
         for (auto& p : pages)
             canvas.AppendPage(std::move(p));
-        canvas.PrintPaper = paper();
-        const QPoint size = TPriPaint::PageSizeFor(canvas.PrintPaper, 96);
-        canvas.SetPageSize(size.x(), size.y());
+        canvas.SetPaper(paper());
     }
 
     TOutMessage messages;

@@ -11,9 +11,7 @@ namespace testing_support {
 inline TPriPaint* ShowCanvasOnLabel(TPriScrollbox& box) {
     box.resize(1000, 800);
     auto* canvas = new TPriPaint(box.Client());
-    canvas->PrintPaper = SingleLabelPaper(1000, 800, false);
-    const QPoint size = TPriPaint::PageSizeFor(canvas->PrintPaper, 96);
-    canvas->SetPageSize(size.x(), size.y());
+    canvas->SetPaper(SingleLabelPaper(1000, 800, false));
     canvas->LayoutView(QPoint(0, 0), QPoint(980, 775));
     canvas->SetViewRect(0, 0, canvas->width(), canvas->height());
     box.show();

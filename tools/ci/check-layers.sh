@@ -3,7 +3,8 @@
 # README's line "Folders are static libraries whose dependencies point one way:", the only
 # place it is written: levels separated by "→", folders of one level by commas. A folder
 # may include its own headers and those of any lower level, never a sibling's or a
-# higher one's.
+# higher one's. The document and every folder below it include no widget header: a Qt
+# header counts as one when the widget library ships a header of that name.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 order=$(grep -A1 'dependencies point one way:' "$root/README.md" | tail -n 1 | sed 's/^[[:space:]]*//; s/\.[[:space:]]*$//')
@@ -42,6 +43,33 @@ for folder in "${!level[@]}"; do
         fi
     done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[a-z]+/' "$root/src/$folder" || true)
 done
+widgets=${SORVELA_QT_WIDGETS_DIR:-}
+if [ -z "$widgets" ]; then
+    for candidate in /usr/include/x86_64-linux-gnu/qt6/QtWidgets /usr/include/aarch64-linux-gnu/qt6/QtWidgets \
+                     /usr/include/qt6/QtWidgets; do
+        [ -d "$candidate" ] && { widgets=$candidate; break; }
+    done
+fi
+if [ -z "$widgets" ] || [ -z "${level[document]+x}" ]; then
+    echo "check-layers: cannot tell widget headers apart (no QtWidgets folder or no document level)" >&2
+    status=1
+else
+    for folder in "${!level[@]}"; do
+        [ "${level[$folder]}" -le "${level[document]}" ] || continue
+        [ -d "$root/src/$folder" ] || continue
+        while IFS= read -r hit; do
+            file=${hit%%:*}
+            rest=${hit#*:}
+            line=${rest%%:*}
+            header=$(echo "$rest" | sed -E 's/.*#[[:space:]]*include[[:space:]]+<([^>]+)>.*/\1/')
+            header=${header#QtWidgets/}
+            if [ -e "$widgets/$header" ]; then
+                echo "${file#$root/}:$line: $folder/ includes the widget header <$header>" >&2
+                status=1
+            fi
+        done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+<Q' "$root/src/$folder" || true)
+    done
+fi
 for dir in "$root"/src/*/; do
     name=$(basename "$dir")
     [ -n "${level[$name]+x}" ] || { echo "check-layers: src/$name has no place in the README's folder order" >&2; status=1; }
@@ -52,5 +80,5 @@ if grep -rn 'QSaveFile' "$root/src" >&2; then
     echo "check-layers: src/ writes a file without io::WriteFileAtomically" >&2
     status=1
 fi
-[ $status -eq 0 ] && echo "check-layers: ${#level[@]} folders, every include points down"
+[ $status -eq 0 ] && echo "check-layers: ${#level[@]} folders, every include points down, no widget below the document"
 exit $status

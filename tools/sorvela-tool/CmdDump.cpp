@@ -4,7 +4,7 @@
 
 #include "objects/ProgramFolder.h"
 
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "objects/PriCarendar.h"
 #include "objects/PriEffectLabel.h"
 #include "objects/PriField.h"

@@ -1,24 +1,20 @@
 // sorvela-tool layout FILE.tda [--page N] — the text labels and fields of page N (from 1,
-// the first by default) laid out at 96 dots per inch, in page order (group members in
+// the first by default) laid out at the screen resolution as the window lays them out, in page order (group members in
 // their group's place): each one's broken lines and glyph records as JSON.
 #include "ToolCommand.h"
 
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "objects/PriField.h"
 #include "objects/PriGroup.h"
 #include "objects/PriLabel.h"
-#include "store/TemplateReader.h"
 #include "io/PriStream.h"
 
 #include <QFile>
-#include <QImage>
 
 #include <cstdio>
 #include <functional>
 
 namespace {
-
-constexpr int kInch = 96;
 
 QByteArray jsonString(const QString& text) {
     QByteArray out = "\"";
@@ -97,26 +93,23 @@ int runLayout(const QStringList& args) {
         r.skip(8);
         contentKind = r.readInt32();
     }
-    TTemplateDocument doc;
-    const TTemplateResult result = TTemplateReader::ReadFile(path, contentKind, doc);
+    // Laid out as the window lays a template out when it opens it.
+    TPriDocument doc;
+    const TTemplateResult result = doc.LoadTemplate(path, contentKind);
     if (!result.Ok) {
         std::fprintf(stderr, "sorvela-tool layout: %s\n", result.Describe().toUtf8().constData());
         return 1;
     }
-    if (page > static_cast<int>(doc.Pages.size())) {
-        std::fprintf(stderr, "sorvela-tool layout: the template has %d page(s)\n", static_cast<int>(doc.Pages.size()));
+    if (page > doc.PageCount()) {
+        std::fprintf(stderr, "sorvela-tool layout: the template has %d page(s)\n", doc.PageCount());
         return 2;
     }
-    TPriData& data = *doc.Pages[static_cast<size_t>(page - 1)];
-    const QPoint pageSize = TPriDocument::PageSizeFor(doc.Paper, kInch);
-    // Labels measure on the display bitmap's terms, as on the canvas after a load.
-    const QImage display(1, 1, QImage::Format_RGB32);
-    data.ForEachObject([&display](TPriBase* o) { o->BackImage = &display; });
-    for (const auto& o : data.Objects)
-        o->MmToScreen(pageSize, kInch);
+    const TPriData& data = *doc.Page(page - 1);
+    const QPoint pageSize = doc.PageSize();
+    const int inch = TPriDocument::ScreenInch();
 
     QByteArray out = "{\n  \"file\": " + jsonString(path) + ",\n  \"page\": " + QByteArray::number(page) +
-                     ",\n  \"inch\": " + QByteArray::number(kInch) + ",\n  \"pageSize\": [" +
+                     ",\n  \"inch\": " + QByteArray::number(inch) + ",\n  \"pageSize\": [" +
                      QByteArray::number(pageSize.x()) + ", " + QByteArray::number(pageSize.y()) +
                      "],\n  \"labels\": [";
     int index = 0;

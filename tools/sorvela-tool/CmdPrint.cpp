@@ -6,53 +6,27 @@
 
 #include "merge/FieldUnit.h"
 #include "merge/RecordUnit.h"
-#include "objects/PriGroup.h"
-#include "objects/PriImage.h"
+#include "document/PriDocument.h"
+#include "objects/ProgramFolder.h"
 #include "printing/PrintPipeline.h"
-#include "printing/PrintPreview.h"
 #include "printing/PrinterUtils.h"
 #include "store/OutMessage.h"
-#include "store/TemplateReader.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
 void fail(const QString& text) { std::fprintf(stderr, "sorvela-tool print: %s\n", text.toUtf8().constData()); }
 
-QString programFolder() {
-    QString folder = qEnvironmentVariable("SORVELA_HOME");
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath();
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
-int screenInch() {
-    bool ok = false;
-    const int dpi = qEnvironmentVariableIntValue("SORVELA_SCREEN_DPI", &ok);
-    return ok && dpi > 0 ? dpi : 96;
-}
-
 // A record file name of a page stays one file inside the folder it is joined to.
 bool plainName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
-
-void forEachObject(TPriBase* o, const std::function<void(TPriBase*)>& f) {
-    f(o);
-    if (auto* g = dynamic_cast<TPriGroup*>(o))
-        for (const auto& m : g->GroupList())
-            forEachObject(m.get(), f);
 }
 
 struct Options {
@@ -133,36 +107,22 @@ int print(const QStringList& args) {
     Options o;
     if (!parse(args, o))
         return 1;
-    const QString home = programFolder();
+    const QString home = ProgramFolder();
     TOutMessage messages;
     messages.LoadMessages(home + QStringLiteral("settings/outmessage.txt"));
 
-    // The template, read without a canvas: the page's objects get their layout pixels as
-    // opening it in the window gives them.
-    TTemplateDocument doc;
-    const TTemplateResult read = TTemplateReader::ReadFile(o.input, 0, doc);
+    // The template is readied as the window's canvas readies it when it opens.
+    TPriDocument doc;
+    const TTemplateResult read = doc.LoadTemplate(o.input, 0);
     if (!read.Ok) {
         fail(QStringLiteral("%1 (%2)").arg(messages.GetMessage(31), o.input));
         return 1;
     }
-    if (o.page > int(doc.Pages.size())) {
-        fail(QStringLiteral("ページ %1 はありません (このテンプレートは %2 ページです)").arg(o.page).arg(doc.Pages.size()));
+    if (o.page > doc.PageCount()) {
+        fail(QStringLiteral("ページ %1 はありません (このテンプレートは %2 ページです)").arg(o.page).arg(doc.PageCount()));
         return 1;
     }
-    TPriData& page = *doc.Pages[size_t(o.page - 1)];
-    const int inch = screenInch();
-    const QPoint pageSize(Trunc(doc.Paper.PageWidth() / 254.0 * inch), Trunc(doc.Paper.PageHeight() / 254.0 * inch));
-    // Text is broken into lines on the terms of a display bitmap, as the canvas's.
-    QImage surface(std::max(pageSize.x(), 1), std::max(pageSize.y(), 1), QImage::Format_RGB32);
-    for (auto& object : page.Objects) {
-        forEachObject(object.get(), [&surface](TPriBase* x) { x->BackImage = &surface; });
-        object->MmToScreen(pageSize, inch);
-        forEachObject(object.get(), [](TPriBase* x) {
-            if (auto* image = dynamic_cast<TPriImage*>(x))
-                image->ReapplyEffects();
-        });
-    }
-    page.RefreshBackgroundView(pageSize);
+    const TPriData& page = *doc.Page(o.page - 1);
 
     TRecordUnit records;
     const QDir recordDir(o.records.isEmpty() ? home + QStringLiteral("recordfile") : o.records);
@@ -174,11 +134,7 @@ int print(const QStringList& args) {
 
     // Where the print goes: a profile's printer, then what the command line names; else
     // the default queue, or a PDF beside the template when there is none.
-    TPrintPreview recorder;
-    TPrintPipeline pipeline(recorder);
-    pipeline.Document.Paper = &doc.Paper;
-    pipeline.Document.Page = &page;
-    pipeline.Document.PageSize = pageSize;
+    TPrintPipeline pipeline(TPrintDocument(doc, o.page - 1));
     pipeline.Document.RecordUnit = &records;
     pipeline.Document.FieldUnit = &fields;
     pipeline.Document.Messages = &messages;
@@ -218,7 +174,7 @@ int print(const QStringList& args) {
         UnlockDeviceMode(mode, true);
     }
     // The window gives the printer the document's paper when it opens a template.
-    pipeline.SetPrinterPaper(doc.Paper.SheetWidth, doc.Paper.SheetHeight, doc.Paper.Portrait == 1);
+    pipeline.SetPrinterPaper(doc.PrintPaper.SheetWidth, doc.PrintPaper.SheetHeight, doc.PrintPaper.Portrait == 1);
 
     TPrintSettings settings;
     settings.PageAll = !o.range;
@@ -228,7 +184,7 @@ int print(const QStringList& args) {
     settings.OffsetDown = o.offsetDown;
     settings.Turn = o.turn;
     // A start cell outside the sheet is a mistake, not the last row or column.
-    const int rows = std::max(doc.Paper.Rows, 1), columns = std::max(doc.Paper.Columns, 1);
+    const int rows = std::max(doc.PrintPaper.Rows, 1), columns = std::max(doc.PrintPaper.Columns, 1);
     if (o.startRow > rows || o.startCol > columns) {
         fail(QStringLiteral("--start-row は 1〜%1、--start-col は 1〜%2 です").arg(rows).arg(columns));
         return 1;

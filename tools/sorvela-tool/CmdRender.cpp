@@ -6,7 +6,7 @@
 #include "objects/ProgramFolder.h"
 
 #include "canvas/PageRenderer.h"
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "printing/MetafileEx.h"
 #include "printing/PrinterUtils.h"
 #include "store/OutMessage.h"

@@ -1,8 +1,8 @@
 #include "canvas/commands/ArrangeCommands.h"
 
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "canvas/commands/EditHost.h"
-#include "canvas/commands/UndoStep.h"
+#include "document/UndoStep.h"
 #include "objects/PriGroup.h"
 
 #include <QRandomGenerator>

@@ -2,10 +2,10 @@
 
 #include "canvas/CanvasSettings.h"
 #include "store/MessageNumbers.h"
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "canvas/commands/EditHost.h"
 #include "canvas/commands/SelectionCommands.h"
-#include "canvas/commands/UndoStep.h"
+#include "document/UndoStep.h"
 #include "objects/PriCarendar.h"
 #include "objects/PriGroup.h"
 #include "objects/PriImage.h"

@@ -1,9 +1,9 @@
 #include "canvas/commands/PropertyCommands.h"
 
 #include "canvas/CanvasSettings.h"
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "canvas/commands/EditHost.h"
-#include "canvas/commands/UndoStep.h"
+#include "document/UndoStep.h"
 #include "merge/FieldUnit.h"
 #include "objects/PriColor.h"
 #include "objects/PriField.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/UndoList.h"
+#include "document/UndoList.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "canvas/tools/CreationTools.h"
 
 #include "canvas/CanvasSettings.h"
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "canvas/commands/EditHost.h"
 #include "canvas/commands/PropertyCommands.h"
-#include "canvas/commands/UndoStep.h"
+#include "document/UndoStep.h"
 #include "merge/FieldUnit.h"
 #include "objects/PriField.h"
 #include "objects/PriImage.h"

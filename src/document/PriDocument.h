@@ -1,7 +1,6 @@
 #pragma once
 
-#include "canvas/PaintTypes.h"
-#include "canvas/UndoList.h"
+#include "document/UndoList.h"
 #include "objects/PriBase.h"
 #include "store/PriData.h"
 #include "store/PriPaper.h"
@@ -52,9 +51,8 @@ public:
     // --- stored with the document ---
     TPriPaper PrintPaper;
     QString TempLatePath;    // where it was read from or last written to
-    int StartSeatX = 0;      // label-sheet start column and row of printing, 0-based
-    int StartSeatY = 0;
-    QStringList TempFiles;   // made while printing, deleted afterwards
+    int StartSeatX = 0;      // label-sheet start column and row of the last confirmed print
+    int StartSeatY = 0;      // dialog, 0-based
     QByteArray Thumbnail;    // JPEG of the last page written
 
     // --- pages ---
@@ -75,6 +73,9 @@ public:
     void AppendPage(std::unique_ptr<TPriData> page);
     QPoint PageSize() const { return mPageSize; }
     void SetPageSize(int w, int h);
+    // Takes `paper` and the page size it gives at the screen resolution, and readies every
+    // page for it: a new document's paper, or the paper dialog's.
+    void SetPaper(const TPriPaper& paper);
     // The current page's attributes; -1 or empty (getters) and nothing (setters) when
     // there is no current page.
     void SetPrintType(int n);
@@ -139,7 +140,8 @@ public:
 
     // --- template files: the results name the messages, the caller shows them ---
     // Reads a template and, only when it reads whole, replaces the pages and paper with it
-    // and lays it out; a failure leaves the document as it was.
+    // and readies every page for drawing; a failure leaves the document as it was. Every
+    // entrance that draws, prints or saves a template loads it here.
     // `progress` hears of every object read and then laid out.
     TTemplateResult LoadTemplate(const QString& path, int contentKind = tda::ckAll,
                                  const TTemplateProgress& progress = {});
@@ -151,6 +153,12 @@ public:
                                  const TTemplateProgress& progress = {});
 
 private:
+    // Every object of every page laid out at the page size with its handles, the
+    // backgrounds stretched to the page, and each live object's own load-time needs met
+    // (document::ReadyAfterLoad). The one place a page is readied: loading and a new
+    // paper come through here, and nothing else prepares a page for drawing.
+    void ReadyPages(const TTemplateProgress& progress);
+
     // What the undo model asks of the document: the selection it restores and the
     // references that must go before it frees an object.
     class UndoHost;

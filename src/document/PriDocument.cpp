@@ -1,10 +1,10 @@
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
+
+#include "document/LoadReadying.h"
 
 #include "objects/PriGroup.h"
-#include "objects/PriImage.h"
 #include "store/TemplateReader.h"
 #include "store/TemplateWriter.h"
-
 
 #include <algorithm>
 
@@ -224,6 +224,18 @@ TTemplateResult TPriDocument::LoadTemplate(const QString& path, int contentKind,
     const QPoint size = PageSizeFor(read.Paper, ScreenInch());
     SetPageSize(size.x(), size.y());
     CopyPaper(PrintPaper, read.Paper);
+    ReadyPages(progress);
+    return result;
+}
+
+void TPriDocument::SetPaper(const TPriPaper& paper) {
+    CopyPaper(PrintPaper, paper);
+    const QPoint size = PageSizeFor(PrintPaper, ScreenInch());
+    SetPageSize(size.x(), size.y());
+    ReadyPages({});
+}
+
+void TPriDocument::ReadyPages(const TTemplateProgress& progress) {
     // Laying out the text of many objects takes as long as reading them: the same bars
     // go round once more.
     const int pages = PageCount();
@@ -238,15 +250,9 @@ TTemplateResult TPriDocument::LoadTemplate(const QString& path, int contentKind,
         }
     }
     for (const auto& page : mPages) {
-        page->RefreshBackgroundView(size);
-        // Only the loaded pictures are stored; their adjustments are worked out again now
-        // that the objects have their bounds.
-        page->ForEachLive([](TPriBase* o) {
-            if (auto* image = dynamic_cast<TPriImage*>(o))
-                image->ReapplyEffects();
-        });
+        page->RefreshBackgroundView(mPageSize);
+        page->ForEachLive([](TPriBase* o) { document::ReadyAfterLoad(*o); });
     }
-    return result;
 }
 
 TTemplateResult TPriDocument::SaveTemplate(const QString& path, const TRect& margins, int contentKind,

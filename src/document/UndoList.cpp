@@ -1,4 +1,4 @@
-#include "canvas/UndoList.h"
+#include "document/UndoList.h"
 
 #include "objects/ObjectFactory.h"
 #include "objects/PriGroup.h"

@@ -1,6 +1,6 @@
-#include "canvas/commands/UndoStep.h"
+#include "document/UndoStep.h"
 
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 
 #include <exception>
 

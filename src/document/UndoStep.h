@@ -1,7 +1,7 @@
 #pragma once
 
-#include "canvas/PriDocument.h"
-#include "canvas/UndoList.h"
+#include "document/PriDocument.h"
+#include "document/UndoList.h"
 
 class TPriBase;
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "canvas/PaintTypes.h"
 #include "objects/PriBase.h"
 
 #include <cstdint>
@@ -8,6 +7,10 @@
 #include <vector>
 
 class TPriData;
+
+// Whether the recorded step stands (undo would revert it) or has been reverted (undo would
+// apply it again).
+enum TUndoState : std::uint8_t { usNone, usReverse, usEnter };
 
 // The kinds of undoable edit. The numbers are the ones the step has always carried.
 enum class TUndoKind : std::uint8_t {
