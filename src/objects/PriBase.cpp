@@ -121,14 +121,23 @@ bool TPriBase::PtInHandle(QPoint pt, int& index) const {
     return false;
 }
 
+namespace {
+int gPageClampOff = 0; // the user-interface thread's; nested TPageClampOff scopes
+} // namespace
+
+TPageClampOff::TPageClampOff() { ++gPageClampOff; }
+TPageClampOff::~TPageClampOff() { --gPageClampOff; }
+
+bool TPriBase::PageClampOn() { return gPageClampOff == 0; }
+
 void TPriBase::MmToScreen(QPoint pageSize, int screenInch) {
     Left = MmToPixel(MmLeft, screenInch);
     Top = MmToPixel(MmTop, screenInch);
     Width = MmToPixel(MmWidth, screenInch);
     Height = MmToPixel(MmHeight, screenInch);
-    if (Left + Width < 0 || Left > pageSize.x())
+    if (PageClampOn() && (Left + Width < 0 || Left > pageSize.x()))
         Left = 0;
-    if (Top + Height < 0 || Top > pageSize.y())
+    if (PageClampOn() && (Top + Height < 0 || Top > pageSize.y()))
         Top = 0;
     RememberScreen(pageSize, screenInch);
 }

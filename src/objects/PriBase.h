@@ -134,6 +134,10 @@ protected:
     void SaveBase(TStreamWriter& stream) const;
     // Sets the shared resolution and page size, as every conversion does.
     static void RememberScreen(QPoint pageSize, int screenInch);
+    // Whether MmToScreen brings an object that lies wholly off the page back to its edge
+    // (not while a group places its members: TPageClampOff).
+    static bool PageClampOn();
+    friend class TPageClampOff;
 
     bool mForcusCheck = false;
     std::array<TRect, 8> mHandles{};
@@ -146,6 +150,17 @@ private:
 
 // 0.1 mm <-> layout pixels at `screenInch`, rounded half to even.
 inline int MmToPixel(int mm, int screenInch) { return Rnd(mm / 254.0 * screenInch); }
+
+// While one lives, MmToScreen leaves every object where its 0.1 mm place puts it, even off
+// the page: a group is tested against the page as a whole and its members keep their places
+// inside it.
+class TPageClampOff {
+public:
+    TPageClampOff();
+    ~TPageClampOff();
+    TPageClampOff(const TPageClampOff&) = delete;
+    TPageClampOff& operator=(const TPageClampOff&) = delete;
+};
 inline int PixelToMm(int px, int screenInch) { return Rnd(static_cast<double>(px) / screenInch * 254.0); }
 
 // Draws an exclusive-or focus rectangle; drawing it twice restores the pixels.

@@ -48,10 +48,22 @@ void TPriGroup::AssignObject(const TPriBase& source, bool geometryOnly) {
 
 void TPriGroup::MmToScreen(QPoint pageSize, int screenInch) {
     TPriBase::MmToScreen(pageSize, screenInch);
-    for (auto& m : mMembers)
-        m->MmToScreen(pageSize, screenInch);
+    // The page test moves the group as a whole, never a member inside it: a member may lie
+    // past the page edge where the group reaches beyond it.
+    const QPoint clampShift(Left - MmToPixel(MmLeft, screenInch), Top - MmToPixel(MmTop, screenInch));
+    {
+        const TPageClampOff off;
+        for (auto& m : mMembers)
+            m->MmToScreen(pageSize, screenInch);
+    }
     mMovedPx = QPoint();
     mMembersScaled = false;
+    if (!clampShift.isNull()) {
+        for (auto& m : mMembers)
+            CarryMember(*m, clampShift);
+        // Saved, the members move with the group by the same amount.
+        mMovedPx = clampShift;
+    }
 }
 
 void TPriGroup::ShiftMm(TPriBase& object, QPoint delta) {

@@ -33,9 +33,9 @@ void TPriLine::MmToScreen(QPoint pageSize, int screenInch) {
     Top = MmToPixel(MmTop, screenInch);
     Width = MmWidth > 0 ? MmToPixel(MmWidth, screenInch) : 0;
     Height = MmHeight > 0 ? MmToPixel(MmHeight, screenInch) : 0;
-    if (Left + Width < 0 || Left > pageSize.x())
+    if (PageClampOn() && (Left + Width < 0 || Left > pageSize.x()))
         Left = 0;
-    if (Top + Height < 0 || Top > pageSize.y())
+    if (PageClampOn() && (Top + Height < 0 || Top > pageSize.y()))
         Top = 0;
     const int sx = StartPoint.x(), ex = EndPoint.x();
     if (sx < ex) {

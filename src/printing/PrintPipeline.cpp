@@ -626,59 +626,66 @@ void TPrintPipeline::PrintRecorded(const TPrintSettings& settings) {
     const int count = files ? int(mTempFiles.size()) : mRecorder.PageCount();
     const int first = settings.PageAll ? 1 : std::max(settings.FirstPage, 1);
     const int last = settings.PageAll ? count : std::min(settings.LastPage, count);
-    if (!files) {
-        if (!settings.Turn) {
+    // CUPS makes the copies of a queue's job itself; a PDF holds them, collated.
+    const int copies = PrinterIsPdfStandIn() ? std::clamp(LockDeviceMode().Copies, 1, kMaxCopies) : 1;
+    for (int copy = 0; copy < copies; ++copy) {
+        const bool lastCopy = copy + 1 == copies;
+        if (!files) {
+            if (!settings.Turn) {
+                if (first <= last)
+                    job([&](QPainter& p) {
+                        for (int i = first; i <= last; ++i) {
+                            if (i > first)
+                                out.NewPage();
+                            mRecorder.GetPage(i - 1).Draw(p, QPointF(target));
+                        }
+                    });
+            } else {
+                for (int i = first; i <= last; ++i) {
+                    const TMetafileEx& page = mRecorder.GetPage(i - 1);
+                    // Unscaled: the page's own size at the printer's resolution.
+                    const double sx = double(info.DpiX) / page.DeviceInch().x();
+                    const double sy = double(info.DpiY) / page.DeviceInch().y();
+                    const QSize size(qRound(page.Width() * sx), qRound(page.Height() * sy));
+                    job([&](QPainter& p) { drawTurned(p, page, size, at, offset, info); });
+                }
+            }
+        } else if (!settings.Turn && !UsesPageFiles(Document.Page->PrintType)) {
+            // Group pages and group flow print as one job, as when their sheets stayed in
+            // memory; only one sheet is loaded at a time.
             if (first <= last)
                 job([&](QPainter& p) {
+                    bool started = false;
                     for (int i = first; i <= last; ++i) {
-                        if (i > first)
+                        const QString path = mTempFiles.at(i - 1);
+                        if (!QFile::exists(path))
+                            continue;
+                        TMetafileEx page;
+                        if (!page.LoadFromFile(path))
+                            throw EPrinterError(QStringLiteral("一時ファイルを読み込めません: %1").arg(path).toStdString());
+                        if (started)
                             out.NewPage();
-                        mRecorder.GetPage(i - 1).Draw(p, QPointF(target));
+                        started = true;
+                        page.Draw(p, QPointF(target));
+                        if (lastCopy)
+                            QFile::remove(path);
                     }
                 });
         } else {
             for (int i = first; i <= last; ++i) {
-                const TMetafileEx& page = mRecorder.GetPage(i - 1);
-                // Unscaled: the page's own size at the printer's resolution.
-                const double sx = double(info.DpiX) / page.DeviceInch().x();
-                const double sy = double(info.DpiY) / page.DeviceInch().y();
-                const QSize size(qRound(page.Width() * sx), qRound(page.Height() * sy));
-                job([&](QPainter& p) { drawTurned(p, page, size, at, offset, info); });
-            }
-        }
-    } else if (!settings.Turn && !UsesPageFiles(Document.Page->PrintType)) {
-        // Group pages and group flow print as one job, as when their sheets stayed in
-        // memory; only one sheet is loaded at a time.
-        if (first <= last)
-            job([&](QPainter& p) {
-                bool started = false;
-                for (int i = first; i <= last; ++i) {
-                    const QString path = mTempFiles.at(i - 1);
-                    if (!QFile::exists(path))
-                        continue;
-                    TMetafileEx page;
-                    if (!page.LoadFromFile(path))
-                        throw EPrinterError(QStringLiteral("一時ファイルを読み込めません: %1").arg(path).toStdString());
-                    if (started)
-                        out.NewPage();
-                    started = true;
-                    page.Draw(p, QPointF(target));
+                const QString path = mTempFiles.at(i - 1);
+                if (!QFile::exists(path))
+                    continue; // a page file that has gone is passed over
+                TMetafileEx page;
+                if (!page.LoadFromFile(path))
+                    throw EPrinterError(QStringLiteral("一時ファイルを読み込めません: %1").arg(path).toStdString());
+                if (settings.Turn)
+                    job([&](QPainter& p) { drawTurned(p, page, printable, at, offset, info); });
+                else
+                    job([&](QPainter& p) { page.Draw(p, QRectF(QPointF(target), QSizeF(printable))); });
+                if (lastCopy)
                     QFile::remove(path);
-                }
-            });
-    } else {
-        for (int i = first; i <= last; ++i) {
-            const QString path = mTempFiles.at(i - 1);
-            if (!QFile::exists(path))
-                continue; // a page file that has gone is passed over
-            TMetafileEx page;
-            if (!page.LoadFromFile(path))
-                throw EPrinterError(QStringLiteral("一時ファイルを読み込めません: %1").arg(path).toStdString());
-            if (settings.Turn)
-                job([&](QPainter& p) { drawTurned(p, page, printable, at, offset, info); });
-            else
-                job([&](QPainter& p) { page.Draw(p, QRectF(QPointF(target), QSizeF(printable))); });
-            QFile::remove(path);
+            }
         }
     }
     if (out.Sheets() == 0)

@@ -4,6 +4,7 @@
 #include "objects/PriGroup.h"
 #include "objects/PriImage.h"
 #include "objects/PriLabel.h"
+#include "objects/PriLine.h"
 #include "objects/PriShape.h"
 #include "store/ClipboardBlock.h"
 #include "store/OutMessage.h"
@@ -23,6 +24,7 @@
 
 #include <climits>
 #include <functional>
+#include <random>
 
 // Cut, copy and paste through the real (in-process) clipboard on a real canvas, and the
 // object block read back from damaged bytes.
@@ -211,6 +213,63 @@ TEST(ClipboardPaste, GroupComesBackAsOneSelectedGroupWithItsMembers) {
                   QPoint(was->Left - group->Left, was->Top - group->Top));
         EXPECT_EQ(now->ListNum, -1);
         EXPECT_EQ(now->BackImage, &d.canvas->DisplayBitmap());
+    }
+}
+
+// Pasted anywhere, a group is placed whole: a member that lies past the page edge (the
+// group reaching beyond it) stays where the group has it, in pixels and in 0.1 mm, and is
+// saved there; it is never pulled to the edge on its own.
+TEST(ClipboardPaste, RandomGroupsPastedAnywhereKeepEveryMembersOffsetExactly) {
+    std::mt19937 random(2026);
+    auto between = [&random](int low, int high) { return low + int(random() % unsigned(high - low + 1)); };
+    for (int round = 0; round < 40; ++round) {
+        Desk d;
+        auto* group = static_cast<TPriGroup*>(d.page().Append(std::make_unique<TPriGroup>()));
+        const QRect bounds(between(0, 60), between(0, 60), between(80, 280), between(80, 340));
+        const int members = between(2, 4);
+        for (int i = 0; i < members; ++i) {
+            const QRect r(bounds.x() + between(0, bounds.width() - 10), bounds.y() + between(0, bounds.height() - 10),
+                          between(2, 10), between(2, 10));
+            if (i % 2 == 1) {
+                auto line = std::make_unique<TPriLine>();
+                d.place(*line, r);
+                line->StartPoint = r.topLeft();
+                line->EndPoint = QPoint(r.x() + r.width(), r.y() + r.height());
+                group->AddMember(std::move(line));
+            } else {
+                auto shape = std::make_unique<TPriShape>();
+                d.place(*shape, r);
+                group->AddMember(std::move(shape));
+            }
+        }
+        d.place(*group, bounds);
+        d.canvas->NumberObjects();
+        d.canvas->ClearSelection();
+        d.canvas->SelectObject(group);
+        ASSERT_TRUE(d.canvas->Copy());
+        // Anywhere on the page: near its far edges the group reaches past it.
+        d.click({between(0, 300), between(0, 375)});
+        ASSERT_TRUE(d.canvas->Paste()) << round;
+        auto* pasted = dynamic_cast<TPriGroup*>(d.page().At(1));
+        ASSERT_TRUE(pasted) << round;
+        ASSERT_EQ(pasted->GroupList().size(), size_t(members));
+        for (int i = 0; i < members; ++i) {
+            const TPriBase* was = group->GroupList()[size_t(i)].get();
+            const TPriBase* now = pasted->GroupList()[size_t(i)].get();
+            EXPECT_EQ(now->GetMmOrigin() - pasted->GetMmOrigin(), was->GetMmOrigin() - group->GetMmOrigin())
+                << "round " << round << " member " << i;
+            EXPECT_EQ(QPoint(now->Left - pasted->Left, now->Top - pasted->Top),
+                      QPoint(was->Left - group->Left, was->Top - group->Top))
+                << "round " << round << " member " << i;
+            if (const auto* line = dynamic_cast<const TPriLine*>(now))
+                EXPECT_EQ(line->StartPoint, QPoint(now->Left, now->Top)) << "round " << round;
+        }
+        // Saved and laid out again, still together.
+        pasted->ScreenToMm(d.canvas->PageSize(), 96);
+        for (int i = 0; i < members; ++i)
+            EXPECT_EQ(pasted->GroupList()[size_t(i)]->GetMmOrigin() - pasted->GetMmOrigin(),
+                      group->GroupList()[size_t(i)]->GetMmOrigin() - group->GetMmOrigin())
+                << "round " << round << " member " << i;
     }
 }
 

@@ -105,3 +105,25 @@ TEST(PrintWalk, RecordFlowWithoutItsRecordsPrintsTheSampleOnce) {
         EXPECT_EQ(cellsWithCode(renderPdf(pdf, 1, 300), paper, 300), expected) << start;
     }
 }
+
+// A PDF holds the copies asked for, collated: the whole run of sheets once per copy.
+TEST(PrintWalk, APdfHoldsTheCopiesCollated) {
+    QTemporaryDir dir;
+    TDoc doc = qrDocument(2);
+    doc.page().RecordFile1 = QStringLiteral("r1.txt");
+    const QString tda = dir.filePath(QStringLiteral("copies.tda"));
+    ASSERT_TRUE(writeTemplate(doc, tda));
+    const QString records = dir.filePath(QStringLiteral("records"));
+    ASSERT_TRUE(QDir().mkpath(records));
+    QFile f(records + QStringLiteral("/r1.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("K1\tone\r\nK2\ttwo\r\n");
+    f.close();
+    for (const int copies : {1, 3}) {
+        const QString pdf = dir.filePath(QStringLiteral("copies%1.pdf").arg(copies));
+        ASSERT_EQ(printTool(tda, pdf,
+                            {QStringLiteral("--records"), records, QStringLiteral("--copies"), QString::number(copies)}),
+                  0);
+        EXPECT_EQ(pdfPageCount(pdf), 2 * copies) << copies;
+    }
+}
