@@ -40,8 +40,8 @@ void writeInt(TCarenSettings& r, int at, std::int32_t value) {
 class TPreviewBox : public QWidget {
 public:
     TPreviewBox(TPriCarendar& calendar, QWidget* parent) : QWidget(parent), mCalendar(calendar) {
-        setMinimumSize(360, 240);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setMinimumSize(480, 320);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
 protected:
@@ -165,7 +165,8 @@ TCarendarDialog::TCarendarDialog(const TCarenSettings& settings, const QString& 
     layout->addLayout(right, 1);
     mPreviewBox = new TPreviewBox(mPreview, this);
     mPreviewBox->setObjectName(QStringLiteral("preview"));
-    right->addWidget(mPreviewBox, 1);
+    right->addWidget(mPreviewBox);
+    right->addStretch(1);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ok"));

@@ -310,9 +310,9 @@ void TPriCarendar::DrawCalendar(QPainter& canvas, const QRect& area, const QRect
     // The numbers keep their point size against the cells: pixels per inch here are what
     // `area` makes of the object's stored height.
     const double inch = MmHeight > 0 ? area.height() * 254.0 / MmHeight : (iScreenInch() > 0 ? iScreenInch() : 96);
-    const auto pixels = [inch](double points) {
-        return std::clamp(Rnd(points * inch / 72.0), 1, kMaxFontPixels);
-    };
+    // No number is drawn taller than the whole block: beyond that it is clipped anyway.
+    const int tallest = std::clamp(area.height(), 1, kMaxFontPixels);
+    const auto pixels = [inch, tallest](double points) { return std::clamp(Rnd(points * inch / 72.0), 1, tallest); };
     TCellStyle style{QFont(FontName), SidePos, LongPos};
     style.Font.setPixelSize(pixels(std::clamp(SameFSize, 1, kMaxFontPixels)));
     const int x0 = area.x(), y0 = area.y(), w = area.width(), h = area.height();

@@ -307,3 +307,25 @@ TEST(CalendarDrawing, TheThumbnailDrawsTheSameCellsAtItsScale) {
     EXPECT_EQ(mostOf(image, QRect(0 * 50 + 30, 100 + 30, 15, 15)), kHoliBack1);
     EXPECT_GT(inkOf(image, QRect(300, 50, 50, 50), kHoliText), 5);
 }
+
+TEST(CalendarDrawing, StrangeSettingsFromADamagedRecordDrawWhatTheyCan) {
+    TCarenSettings r{};
+    auto sane = painted(2024, 2, syMon, sc6);
+    sane->GetSettings(r);
+    r[59] = 9;    // no such row count: six rows
+    r[60] = 77;   // no such placement: left
+    r[61] = 200;  // top
+    for (int at : {64, 65, 66})
+        r[at] = 0xFF; // a font size of about 16 million points
+    r[67] = 0x00;
+    TPriCarendar cal;
+    cal.SetSettings(r);
+    const QImage image = drawn(cal, 6);
+    EXPECT_EQ(mostOf(image, backOf(2, 5)), kSatBack1);
+
+    r[56] = 200; // no such kind: nothing is drawn
+    cal.SetSettings(r);
+    const QImage blank = drawn(cal, 6);
+    EXPECT_EQ(mostOf(blank, blank.rect()), QColor(Qt::white));
+    EXPECT_EQ(inkOf(blank, blank.rect(), QColor(Qt::black)), 0);
+}

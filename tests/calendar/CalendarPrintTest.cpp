@@ -51,6 +51,7 @@ bool writeCalendarTemplate(const TPriPaper& paper, const QString& tda) {
     std::vector<std::unique_ptr<TPriData>> pages;
     pages.push_back(std::make_unique<TPriData>());
     auto cal = painted(2024, 2, syMon, sc6);
+    cal->LoadHolidays(); // as a calendar made on the canvas has them, for the page picture
     cal->MmLeft = 0;
     cal->MmTop = 0;
     cal->MmWidth = 1400;
