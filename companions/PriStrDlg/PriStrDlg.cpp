@@ -1,6 +1,7 @@
 // Text-side dialogs: the text editor, example sentences, font, field, calendar and QR data.
 #include "CompanionExport.h"
 #include "PriGrpDlg/ColorSwatch.h"
+#include "PriStrDlg/CarendarDialog.h"
 #include "PriStrDlg/FieldSelectDialog.h"
 #include "PriStrDlg/FontEditDialog.h"
 #include "PriStrDlg/QRStringDialog.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -210,9 +212,23 @@ SORVELA_COMPANION std::int16_t FieldSelectDlg(std::int32_t* category, const char
     *fieldState = static_cast<std::uint8_t>(dlg.fieldState());
     return 1;
 }
-// The calendar dialog comes with its object; until then it cancels.
-SORVELA_COMPANION std::int16_t CarendarSetDlg(void*, const char*, char*, std::int32_t, const char*, char*) {
-    return 0;
+// The record is read and written in place; the font name comes back in its own buffer.
+SORVELA_COMPANION std::int16_t CarendarSetDlg(void* settings, const char* fontName, char* outFontName,
+                                              std::int32_t outFontNameSize, const char* customColors,
+                                              char* outCustomColors) {
+    if (!settings || !outFontName || outFontNameSize <= 1)
+        return 0;
+    TCarenSettings record;
+    std::memcpy(record.data(), settings, record.size());
+    swatch::loadCustomColors(customColors);
+    TCarendarDialog dlg(record, cp932::fromBuffer(fontName, outFontNameSize), CompanionOwner());
+    if (dlg.exec() != QDialog::Accepted)
+        return 0;
+    record = dlg.settings();
+    std::memcpy(settings, record.data(), record.size());
+    cp932::copyToBuffer(dlg.fontName(), outFontName, outFontNameSize);
+    swatch::storeCustomColors(outCustomColors);
+    return 1;
 }
 
 // The data comes back composed for the chosen kind and carrier; version 0 is 自動.

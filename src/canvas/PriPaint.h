@@ -306,6 +306,8 @@ public:
     void EditFont(TPriBase* object);
     // 段数変更 on a portal, and フィールドに変換する on a label (message 27 asks first).
     void EditPortalRows(TPriBase* object);
+    // カレンダー修正: the calendar dialog; OK is one undoable step.
+    void EditCalendar(TPriBase* object);
     void ConvertToField(TPriBase* object);
 
     // --- creation tools (PriPaintCreate.cpp); R is in layout px, normalised. Each returns

@@ -2,6 +2,7 @@
 
 #include "canvas/UserMessages.h"
 #include "canvas/commands/ArrangeCommands.h"
+#include "canvas/commands/CalendarCommands.h"
 #include "canvas/commands/ClipboardCommands.h"
 #include "canvas/commands/PropertyCommands.h"
 #include "canvas/commands/SelectionCommands.h"
@@ -135,6 +136,7 @@ void TPriPaint::EditText(TPriBase* object) { cmd::EditText(*this, object); }
 void TPriPaint::InsertSampleText(TPriBase* object) { cmd::InsertSampleText(*this, object); }
 void TPriPaint::EditQRSettings(TPriBase* object) { cmd::EditQRSettings(*this, object); }
 void TPriPaint::EditPortalRows(TPriBase* object) { cmd::EditPortalRows(*this, object, FieldUnit); }
+void TPriPaint::EditCalendar(TPriBase* object) { cmd::EditCalendar(*this, object); }
 void TPriPaint::ConvertToField(TPriBase* object) {
     cmd::ConvertToField(*this, object, FieldUnit, [this] {
         return ui::AskYesNo(this, OutMess ? OutMess->GetMessage(27) : TOutMessage::DefaultText());

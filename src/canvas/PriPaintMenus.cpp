@@ -39,6 +39,7 @@ enum TMenuCommand : std::uint8_t {
     mcPortalRows,
     mcToField,
     mcSelectAll,
+    mcCalendar,
 };
 
 struct TMenuItem {
@@ -119,7 +120,7 @@ std::vector<TMenuItem> itemsOfKind(int kind) {
         break;
     case OBJECT_CARENDAR:
         add(editBlock());
-        one("カレンダー修正");
+        one("カレンダー修正", mcCalendar);
         one("-");
         add(arrangementBlock());
         break;
@@ -236,6 +237,7 @@ void TPriPaint::RunMenuCommand(int command) {
     case mcText: EditText(CurrentObject); break;
     case mcQR: EditQRSettings(CurrentObject); break;
     case mcPortalRows: EditPortalRows(CurrentObject); break;
+    case mcCalendar: EditCalendar(CurrentObject); break;
     case mcToField: ConvertToField(CurrentObject); break;
     case mcPenBrush: EditPenBrush(CurrentObject, 0); break;
     case mcFont: EditFont(CurrentObject); break;

@@ -264,6 +264,8 @@ void TPriPaint::OpenEditor(TPriBase* object) {
         EditQRSettings(object);
     else if (command == ecRows)
         EditPortalRows(object);
+    else if (command == ecCalendar)
+        EditCalendar(object);
     emit EditorRequested(object, command);
 }
 

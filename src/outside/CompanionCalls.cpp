@@ -177,6 +177,26 @@ bool PenBrushSetDlg(PenBrushSetting& setting, int mode, QStringList& customColor
     return true;
 }
 
+bool CarendarSetDlg(TCarenSettings& settings, QString& fontName, QStringList& customColors) {
+    // The dialog writes the record in place, so it works on a copy until it confirms.
+    TCarenSettings record = settings;
+    const QByteArray name = cp932::encode(fontName);
+    std::vector<char> outName(kFontNameBufferSize + 1, '\0');
+    const QByteArray colors = JoinCustomColors(customColors);
+    std::vector<char> outColors = customColorBuffer(colors);
+    auto r = CallCompanion<CarendarSetDlgFn>(companion_names::PriStrDlg, "CarendarSetDlg", record.data(),
+                                             name.constData(), outName.data(), std::int32_t{kFontNameBufferSize},
+                                             colors.constData(), outColors.data());
+    if (!r || *r == 0)
+        return false;
+    settings = record;
+    const QString chosen = cp932::fromBuffer(outName.data(), kFontNameBufferSize);
+    if (!chosen.isEmpty())
+        fontName = chosen;
+    takeCustomColors(outColors, customColors);
+    return true;
+}
+
 bool FontEditDlg(TPriBase* label, FontSetting& setting, QStringList& customColors) {
     const QByteArray name = cp932::encode(setting.FontName);
     std::vector<char> outName(kNameBufferSize + 1, '\0');

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outside/Contracts.h"
+#include "objects/PriCarendar.h"
 
 #include <QString>
 #include <QStringList>
@@ -86,5 +87,9 @@ struct FontSetting {
 // `label` carries the object's other text settings in and the dialog's choices out. On
 // confirmation the font and the custom colours come back.
 bool FontEditDlg(TPriBase* label, FontSetting& setting, QStringList& customColors);
+
+// A calendar's settings record, read and written in place, and its font; on confirmation
+// the record, the font (kept when the dialog gave none) and the custom colours come back.
+bool CarendarSetDlg(TCarenSettings& settings, QString& fontName, QStringList& customColors);
 
 } // namespace companion

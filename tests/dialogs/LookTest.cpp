@@ -1,4 +1,5 @@
 #include "DialogDriver.h"
+#include "objects/PriCarendar.h"
 #include "objects/PriLabel.h"
 #include "outside/CompanionCalls.h"
 #include "support/TestSupport.h"
@@ -81,6 +82,26 @@ TEST(DialogLook, FontDialogWithVerticalTextAndQRDialogWithAContact) {
     });
     companion::QRSetting qr;
     companion::QRStringCreateDlg(qr);
+}
+
+TEST(DialogLook, CalendarDialogOnAMonthWithHolidays) {
+    if (qEnvironmentVariableIsEmpty("SORVELA_LOOK_DIR"))
+        GTEST_SKIP() << "SORVELA_LOOK_DIR not set";
+    testing_support::RealCompanions real;
+    TPriCarendar calendar;
+    calendar.Year = 2024;
+    calendar.Month = 9;
+    calendar.StepCount = sc5;
+    calendar.TransParent = false;
+    TCarenSettings settings;
+    calendar.GetSettings(settings);
+    QString font = calendar.FontName;
+    QStringList colours(16, QStringLiteral("FFFFFF"));
+    WhenDialogOpens([](QDialog& dlg) {
+        shoot(dlg, QStringLiteral("calendar-dialog.png"));
+        return false;
+    });
+    companion::CarendarSetDlg(settings, font, colours);
 }
 
 } // namespace

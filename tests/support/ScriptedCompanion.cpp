@@ -158,10 +158,39 @@ SORVELA_COMPANION std::int16_t FieldSelectDlg(std::int32_t* category, const char
     return static_cast<std::int16_t>(a.result);
 }
 
-SORVELA_COMPANION std::int16_t CarendarSetDlg(void*, const char* fontName, char* outName, std::int32_t outSize,
-                                              const char* colors, char* outColors) {
-    Answer a = call("CarendarSetDlg", {kv("font", text(fontName)), kv("colors", text(colors))});
-    if (a.result) {
+// The record's year and month are logged; an answer may set them, the four bytes of any
+// colour ("color8" … "color52" by offset) and the single-byte choices, in place.
+SORVELA_COMPANION std::int16_t CarendarSetDlg(void* settings, const char* fontName, char* outName,
+                                              std::int32_t outSize, const char* colors, char* outColors) {
+    auto* record = static_cast<std::uint8_t*>(settings);
+    const auto int32At = [record](int at) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<std::uint32_t>(record[at + i]) << (8 * i);
+        return static_cast<std::int32_t>(v);
+    };
+    const auto setInt32 = [record](int at, long long value) {
+        for (int i = 0; i < 4; ++i)
+            record[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+    };
+    Answer a = call("CarendarSetDlg", {kv("year", QString::number(record ? int32At(0) : 0)),
+                                       kv("month", QString::number(record ? int32At(4) : 0)),
+                                       kv("font", text(fontName)), kv("colors", text(colors))});
+    if (a.result && record) {
+        if (a.has("year"))
+            setInt32(0, a.get("year").toLongLong());
+        if (a.has("month"))
+            setInt32(4, a.get("month").toLongLong());
+        for (int at = 8; at <= 52; at += 4)
+            if (const QString key = QStringLiteral("color%1").arg(at); a.values.contains(key))
+                setInt32(at, a.values.value(key).toLongLong());
+        const std::pair<const char*, int> bytes[] = {{"type", 56},  {"months", 57}, {"start", 58},      {"step", 59},
+                                                     {"side", 60},  {"long", 61},   {"grid", 68},       {"transparent", 69}};
+        for (const auto& [key, at] : bytes)
+            if (a.has(key))
+                record[at] = static_cast<std::uint8_t>(a.get(key).toInt());
+        if (a.has("size"))
+            setInt32(64, a.get("size").toLongLong());
         put(a, "font", outName, outSize);
         put(a, "colors", outColors, kCustomColorBufferSize);
     }

@@ -27,9 +27,11 @@ bool AddPortal(TEditHost& host, const TRect& r, const TFieldUnit* fieldUnit);
 bool AddShape(TEditHost& host, const TRect& r, int shape);
 bool AddLine(TEditHost& host, const TRect& r, QPoint startPoint, QPoint endPoint);
 bool AddQRCode(TEditHost& host, const TRect& r);
+// A calendar of the current month with the holidays read, set up in the calendar dialog
+// (CalendarTool.cpp).
+bool AddCalendar(TEditHost& host, const TRect& r);
 // The kinds below get their set-up dialogs with their own objects' editing; until then
 // their tools create nothing.
-bool AddCalendar(TEditHost& host, const TRect& r);
 bool AddEffectLabel(TEditHost& host, const TRect& r);
 bool AddTable(TEditHost& host, const TRect& r, int shape);
 
