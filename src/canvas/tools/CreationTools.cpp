@@ -176,7 +176,6 @@ bool AddPortal(TEditHost& host, const TRect& r, const TFieldUnit* fieldUnit) {
 }
 
 bool AddCalendar(TEditHost&, const TRect&) { return false; }
-bool AddEffectLabel(TEditHost&, const TRect&) { return false; }
 bool AddTable(TEditHost&, const TRect&, int) { return false; }
 
 } // namespace tool

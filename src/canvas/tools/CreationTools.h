@@ -27,10 +27,11 @@ bool AddPortal(TEditHost& host, const TRect& r, const TFieldUnit* fieldUnit);
 bool AddShape(TEditHost& host, const TRect& r, int shape);
 bool AddLine(TEditHost& host, const TRect& r, QPoint startPoint, QPoint endPoint);
 bool AddQRCode(TEditHost& host, const TRect& r);
+// Turned text: the text dialog with the shorter buffer; the text's box stands centred in R.
+bool AddEffectLabel(TEditHost& host, const TRect& r);
 // The kinds below get their set-up dialogs with their own objects' editing; until then
 // their tools create nothing.
 bool AddCalendar(TEditHost& host, const TRect& r);
-bool AddEffectLabel(TEditHost& host, const TRect& r);
 bool AddTable(TEditHost& host, const TRect& r, int shape);
 
 // Puts a complete new object on top of the current page as one step of kind Add, selected
