@@ -4,6 +4,7 @@
 #include "objects/PriEffectLabel.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -47,8 +48,24 @@ TEST(TurnedPrint, EveryLabelShowsTheTextTurnedUpFromItsAnchor) {
     turned->MmWidth = 50;
     turned->MmHeight = 250;
     doc.page().Append(std::move(turned));
+    // A second one at 30 degrees in the label's upper right, clear of the places looked at.
+    auto slanted = std::make_unique<TPriEffectLabel>();
+    slanted->FontName = QString::fromUtf8("ＭＳ 明朝");
+    slanted->SameFSize = 10;
+    slanted->BltAngle = 300;
+    slanted->SetDataString(QString::fromUtf8("斜め三十度"));
+    slanted->MmAnchorX = 550;
+    slanted->MmAnchorY = 350;
+    slanted->MmLeft = 550;
+    slanted->MmTop = 250;
+    slanted->MmWidth = 200;
+    slanted->MmHeight = 130;
+    doc.page().Append(std::move(slanted));
     const QString tda = dir.filePath(QStringLiteral("turned.tda"));
     ASSERT_TRUE(writeTemplate(doc, tda));
+    const QString keepDir = qEnvironmentVariable("SORVELA_RENDER_DIR");
+    if (!keepDir.isEmpty())
+        QFile::copy(tda, keepDir + QStringLiteral("/turned.tda"));
 
     const QString pdf = dir.filePath(QStringLiteral("turned.pdf"));
     QProcess p;
@@ -60,7 +77,6 @@ TEST(TurnedPrint, EveryLabelShowsTheTextTurnedUpFromItsAnchor) {
     constexpr int dpi = 150;
     const QImage sheet = renderPdf(pdf, 1, dpi);
     ASSERT_FALSE(sheet.isNull());
-    const QString keepDir = qEnvironmentVariable("SORVELA_RENDER_DIR");
     if (!keepDir.isEmpty())
         sheet.save(keepDir + QStringLiteral("/turned-print.png"));
     for (int r = 0; r < doc.Paper.Rows; ++r)
@@ -72,5 +88,6 @@ TEST(TurnedPrint, EveryLabelShowsTheTextTurnedUpFromItsAnchor) {
             EXPECT_EQ(inkIn(sheet, cell, {270, 440, 250, 120}, dpi), 0) << "where the unturned line would be";
             EXPECT_EQ(inkIn(sheet, cell, {0, 0, 180, 600}, dpi), 0) << "left of the anchor";
             EXPECT_EQ(inkIn(sheet, cell, {0, 520, 800, 80}, dpi), 0) << "below the anchor";
+            EXPECT_GT(inkIn(sheet, cell, {560, 230, 180, 120}, dpi), 100) << "the slanted line";
         }
 }
