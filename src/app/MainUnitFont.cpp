@@ -67,7 +67,7 @@ void TPrintMainForm::BuildFontBoxes(QToolBar* bar) {
     mFontSize->addItems(TCanvasSettings::FontSizeItems());
     bar->addWidget(mFontName);
     bar->addWidget(mFontStyle);
-    bar->addWidget(mTextWidth)->setVisible(false);
+    bar->addWidget(mTextWidth);
     bar->addWidget(mFontSize);
 
     // Only a choice the user makes changes objects; UpdateFontBoxes moves the boxes quietly.
@@ -103,7 +103,8 @@ void TPrintMainForm::UpdateFontBoxes(const TPriBase* object) {
     const auto* label = dynamic_cast<const TPriLabel*>(object);
     for (QComboBox* c : {mFontName, mFontSize, mFontStyle})
         c->setEnabled(label != nullptr);
-    mTextWidth->setEnabled(false);
+    // The width ratio is turned text's alone.
+    mTextWidth->setEnabled(dynamic_cast<const TPriEffectLabel*>(object) != nullptr);
     if (!label) {
         // Greyed, the boxes show what new text gets.
         if (mCanvas) {

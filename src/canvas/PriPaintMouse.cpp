@@ -1,6 +1,7 @@
 #include "canvas/PriPaint.h"
 
 #include "canvas/commands/GestureCommands.h"
+#include "canvas/commands/TurnCommands.h"
 
 #include "objects/PriLine.h"
 #include "objects/PriShape.h"
@@ -389,8 +390,9 @@ void TPriPaint::MoveAdd(bool shift, QPoint at) {
     Redraw(true, false);
 }
 
-void TPriPaint::MoveAngle(QPoint) {
+void TPriPaint::MoveAngle(QPoint at) {
     // The effect label shows its turning outline from its own state in the redraw.
+    cmd::FollowTurn(CurrentObject, ViewToLayout(at));
     Redraw(true, false);
 }
 
@@ -532,7 +534,7 @@ void TPriPaint::UpAdd(QPoint at) {
 }
 
 void TPriPaint::UpAngle() {
-    cmd::EndTurnOrTableDrag(*mDocument, nullptr);
+    cmd::EndTurn(*mDocument, CurrentObject);
     FinishTurnOrTable();
 }
 

@@ -1,6 +1,7 @@
 #include "objects/PriGroup.h"
 
 #include "objects/FigurePainting.h"
+#include "objects/PriEffectLabel.h"
 #include "objects/PriLine.h"
 #include "io/PriStream.h"
 
@@ -67,8 +68,7 @@ void TPriGroup::MmToScreen(QPoint pageSize, int screenInch) {
 }
 
 void TPriGroup::ShiftMm(TPriBase& object, QPoint delta) {
-    object.MmLeft += delta.x();
-    object.MmTop += delta.y();
+    ShiftMmOrigin(object, delta); // a turned label's anchor goes along
     if (auto* g = dynamic_cast<TPriGroup*>(&object)) {
         g->mMovedPx = QPoint();
         for (auto& m : g->mMembers)
@@ -128,6 +128,8 @@ void TPriGroup::CarryMember(TPriBase& member, QPoint delta) {
     if (auto* line = dynamic_cast<TPriLine*>(&member)) {
         line->StartPoint += rest;
         line->EndPoint += rest;
+    } else if (auto* turned = dynamic_cast<TPriEffectLabel*>(&member)) {
+        turned->ShiftAnchor(rest);
     }
 }
 

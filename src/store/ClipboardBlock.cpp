@@ -1,6 +1,7 @@
 #include "store/ClipboardBlock.h"
 
 #include "objects/ObjectFactory.h"
+#include "objects/PriEffectLabel.h"
 #include "objects/PriGroup.h"
 #include "store/TemplateFormat.h"
 #include "io/PriStream.h"
@@ -11,20 +12,25 @@
 
 namespace {
 
-int saturated(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-// Puts the origins written relative back when the write is done, however it ends.
+// Puts the origins written relative back when the write is done, however it ends. A
+// turned label's anchor is written relative with its origin, so that a paste puts it
+// where the pasted bounds go.
 class OriginRestore {
 public:
     void shift(TPriBase* o, QPoint base) {
-        mSaved.push_back({o, o->GetMmOrigin()});
-        o->MmLeft = saturated(std::int64_t{o->MmLeft} - base.x());
-        o->MmTop = saturated(std::int64_t{o->MmTop} - base.y());
+        Saved saved{o, o->GetMmOrigin(), {}};
+        if (const auto* turned = dynamic_cast<const TPriEffectLabel*>(o))
+            saved.anchor = QPoint(turned->MmAnchorX, turned->MmAnchorY);
+        mSaved.push_back(saved);
+        ShiftMmOrigin(*o, -base);
     }
     void restoreLast() {
-        mSaved.back().first->SetMmOrigin(mSaved.back().second);
+        const Saved& s = mSaved.back();
+        s.object->SetMmOrigin(s.origin);
+        if (auto* turned = dynamic_cast<TPriEffectLabel*>(s.object)) {
+            turned->MmAnchorX = s.anchor.x();
+            turned->MmAnchorY = s.anchor.y();
+        }
         mSaved.pop_back();
     }
     ~OriginRestore() {
@@ -33,7 +39,12 @@ public:
     }
 
 private:
-    std::vector<std::pair<TPriBase*, QPoint>> mSaved;
+    struct Saved {
+        TPriBase* object;
+        QPoint origin;
+        QPoint anchor;
+    };
+    std::vector<Saved> mSaved;
 };
 
 struct Damage {

@@ -7,6 +7,7 @@
 #include "canvas/commands/SelectionCommands.h"
 #include "document/UndoStep.h"
 #include "objects/PriCarendar.h"
+#include "objects/PriEffectLabel.h"
 #include "objects/PriGroup.h"
 #include "objects/PriImage.h"
 #include "objects/PriLabel.h"
@@ -27,16 +28,10 @@ namespace {
 constexpr int kPastedLabelSize = 700; // layout px
 constexpr int kPastedImageSize = 200; // layout px
 
-int saturated(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 // Moves a pasted object and its members from the block's relative origins to `at`.
 void shiftOrigins(TPriBase& object, QPoint at) {
-    TPriGroup::ForEachDeep(std::vector<TPriBase*>{&object}, TPriGroup::TWalk::All, [at](TPriBase* o) {
-        o->MmLeft = saturated(std::int64_t{o->MmLeft} + at.x());
-        o->MmTop = saturated(std::int64_t{o->MmTop} + at.y());
-    });
+    TPriGroup::ForEachDeep(std::vector<TPriBase*>{&object}, TPriGroup::TWalk::All,
+                           [at](TPriBase* o) { ShiftMmOrigin(*o, at); });
 }
 
 // Pictures from other programs may carry transparency, which an image object does not

@@ -175,7 +175,6 @@ bool AddPortal(TEditHost& host, const TRect& r, const TFieldUnit* fieldUnit) {
     return AppendCreated(host, std::move(portal));
 }
 
-bool AddEffectLabel(TEditHost&, const TRect&) { return false; }
 bool AddTable(TEditHost&, const TRect&, int) { return false; }
 
 } // namespace tool

@@ -30,9 +30,10 @@ bool AddQRCode(TEditHost& host, const TRect& r);
 // A calendar of the current month with the holidays read, set up in the calendar dialog
 // (CalendarTool.cpp).
 bool AddCalendar(TEditHost& host, const TRect& r);
+// Turned text: the text dialog with the shorter buffer; the text's box stands centred in R.
+bool AddEffectLabel(TEditHost& host, const TRect& r);
 // The kinds below get their set-up dialogs with their own objects' editing; until then
 // their tools create nothing.
-bool AddEffectLabel(TEditHost& host, const TRect& r);
 bool AddTable(TEditHost& host, const TRect& r, int shape);
 
 // Puts a complete new object on top of the current page as one step of kind Add, selected
