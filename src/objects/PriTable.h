@@ -33,7 +33,7 @@ public:
     void SetLineCounts(int rows, int cols);
     // Whether line or edge `code` may be dragged to `p` (layout px): it must stay more than
     // three pen widths from its neighbours, so a rule never passes another.
-    bool CanDragLine(QPoint p, int code) const;
+    bool CanDragLine(QPoint p, int code) const override;
     // Moves line or edge `code` to `p` (layout px). Every other line keeps its place on the
     // page; the table grows or shrinks by the move. An unknown code changes nothing.
     void DragLine(QPoint p, int code);

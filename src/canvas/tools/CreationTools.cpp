@@ -177,6 +177,5 @@ bool AddPortal(TEditHost& host, const TRect& r, const TFieldUnit* fieldUnit) {
 
 bool AddCalendar(TEditHost&, const TRect&) { return false; }
 bool AddEffectLabel(TEditHost&, const TRect&) { return false; }
-bool AddTable(TEditHost&, const TRect&, int) { return false; }
 
 } // namespace tool

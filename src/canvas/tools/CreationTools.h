@@ -31,6 +31,8 @@ bool AddQRCode(TEditHost& host, const TRect& r);
 // their tools create nothing.
 bool AddCalendar(TEditHost& host, const TRect& r);
 bool AddEffectLabel(TEditHost& host, const TRect& r);
+// A table of `shape` (the tool gives RoundRect, square until its corner is set) with the
+// rule counts "SetTableDlg" returns, evenly spaced (TableTool.cpp).
 bool AddTable(TEditHost& host, const TRect& r, int shape);
 
 // Puts a complete new object on top of the current page as one step of kind Add, selected
