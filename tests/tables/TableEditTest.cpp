@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -69,6 +70,12 @@ struct Desk {
         send(QEvent::MouseButtonRelease, at, b);
     }
     QPoint view(QPoint layout) const { return canvas->LayoutToView(layout); }
+    // What the canvas shows, kept for a person to look at when SORVELA_LOOK_DIR names a folder.
+    void look(const char* name) {
+        const QString folder = QString::fromLocal8Bit(qgetenv("SORVELA_LOOK_DIR"));
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            canvas->grab().save(QDir(folder).filePath(QString::fromUtf8(name)));
+    }
     // The action of the table's menu with `caption`, in the 表配置 submenu or at the top.
     QAction* tableItem(TPriBase* t, const QString& caption) {
         for (QAction* a : canvas->ContextMenuFor(t)->findChildren<QAction*>())
@@ -162,6 +169,7 @@ TEST(TableMouse, ARuleDraggedPastItsNeighbourStopsShortAndUndoesWhole) {
     ASSERT_EQ(d.canvas->HandleIndex, hnTableRowLine);
     d.move(d.view({150, 90}));
     d.move(d.view({150, 130})); // past rule 1: refused, the rule stays at 90
+    d.look("table-drag.png");
     d.send(QEvent::MouseButtonRelease, d.view({150, 130}));
     EXPECT_EQ(d.canvas->SelectCheck, mnSearchOn);
     EXPECT_EQ(t->Top, 50);
@@ -183,6 +191,7 @@ TEST(TableMouse, TheMenuActsOnTheBandThePressPicked) {
     Desk d;
     TPriTable* t = d.add({50, 50, 200, 100}, {0.2, 0.6}, {0.5});
     d.click(d.view({100, 120})); // row band 2, column band 0
+    d.look("table-bands.png");
     QAction* insert = d.tableItem(t, QStringLiteral("1行追加する"));
     ASSERT_NE(insert, nullptr);
     ASSERT_TRUE(insert->isEnabled());
