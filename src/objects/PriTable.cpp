@@ -190,12 +190,20 @@ int bandAt(const TAxisView& a, int p) {
     return static_cast<int>(o.size());
 }
 
+// A rule's width for hit tests and drag margins. Wider than any page only in a damaged
+// record, which must not overflow the sums.
+int ruleWidth(int penWidth) { return std::clamp(penWidth, 0, 100000); }
+
 bool onRule(QPoint pt, int x1, int y1, int x2, int y2) {
     return x1 <= pt.x() && pt.x() <= x2 && y1 <= pt.y() && pt.y() <= y2;
 }
 
-// Where a line of `lines` is drawn inside [from, from + extent): truncated.
-int drawnAt(int from, int extent, double v) { return from + Trunc(extent * v); }
+// Where a line of `lines` is drawn inside [from, from + extent): truncated. Sums are taken
+// in floating point and saturated, so a damaged record draws wrongly but defined.
+int drawnAt(int from, int extent, double v) { return SaturateToInt(from + std::trunc(extent * v)); }
+
+// Where editing and hit tests place a line: rounded.
+int placedAt(int from, int extent, double v) { return SaturateToInt(from + std::nearbyint(extent * v)); }
 
 // The bands the user picked, in silver across the whole table.
 void drawBands(QPainter& canvas, const TRect& r, const std::vector<double>& rows, int selRow,
@@ -256,7 +264,7 @@ void TPriTable::JoinColumns() { joinBand({mCuls, ColLines, Left, Width, SelCol})
 bool TPriTable::CanDragLine(QPoint p, int code) const {
     const TAxisView rows{RowLines, Top, Height};
     const TAxisView cols{ColLines, Left, Width};
-    const int m = 3 * Pen.Width;
+    const int m = 3 * ruleWidth(Pen.Width);
     if (code >= hnTableRowLine && code < hnTableColumnLine)
         return canDrag(rows, p.y(), TDragPart::Line, code - hnTableRowLine, m);
     if (code >= hnTableColumnLine && code < hnTableTopEdge)
@@ -290,18 +298,18 @@ void TPriTable::DragLine(QPoint p, int code) {
 bool TPriTable::GetRowLineRect(int index, QPoint& p1, QPoint& p2) const {
     if (index < 0 || index >= static_cast<int>(RowLines.size()))
         return false;
-    const int y = Top + Rnd(Height * RowLines[static_cast<size_t>(index)]);
+    const int y = placedAt(Top, Height, RowLines[static_cast<size_t>(index)]);
     p1 = QPoint(Left, y);
-    p2 = QPoint(Left + Width, y + Pen.Width);
+    p2 = QPoint(Left + Width, SaturateToInt(static_cast<double>(y) + Pen.Width));
     return true;
 }
 
 bool TPriTable::GetColLineRect(int index, QPoint& p1, QPoint& p2) const {
     if (index < 0 || index >= static_cast<int>(ColLines.size()))
         return false;
-    const int x = Left + Rnd(Width * ColLines[static_cast<size_t>(index)]);
+    const int x = placedAt(Left, Width, ColLines[static_cast<size_t>(index)]);
     p1 = QPoint(x, Top);
-    p2 = QPoint(x + Pen.Width, Top + Height);
+    p2 = QPoint(SaturateToInt(static_cast<double>(x) + Pen.Width), Top + Height);
     return true;
 }
 
@@ -363,7 +371,7 @@ bool TPriTable::PtInHandle(QPoint pt, int& index) const {
         return false;
     if (TPriShape::PtInHandle(pt, index))
         return true;
-    const int pw = Pen.Width;
+    const int pw = ruleWidth(Pen.Width);
     const int right = Left + Width, bottom = Top + Height;
     // The right and bottom edges are drawn on the table's last pixel column and row.
     const struct {

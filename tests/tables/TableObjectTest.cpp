@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace table_test;
@@ -325,6 +327,31 @@ TEST(TableDrawing, ThumbnailShowsTheTableWithoutItsSelection) {
     EXPECT_EQ(thumb.pixel(100, 70), kBlack);
     EXPECT_EQ(thumb.pixel(100, 30), kWhite);
     EXPECT_EQ(thumb.pixel(10, 50), kBlack);
+}
+
+// A record from elsewhere may hold any doubles and any pen width: the table still draws,
+// picks and edits, wrongly perhaps, but defined (the sanitizer run watches the sums).
+TEST(TableDrawing, ADamagedRecordDrawsPicksAndEditsWithoutFault) {
+    auto t = table({10, 20, 200, 100}, {std::nan(""), 1e300, -5, 0.5}, {-1e300, 2e9}, 2000000000);
+    t->SetForcusCheck(true);
+    QImage page = blank(300, 200);
+    t->BackImage = &page;
+    {
+        QPainter p(&page);
+        t->PtInObject({50, 50});
+        t->DrawObject(bmLayout, p);
+        t->DrawDragLine(p, hnTableRowLine, QPoint(300, 200), QPoint(600, 400), QPoint(50, 40));
+    }
+    int code = 0;
+    t->PtInHandle({50, 50}, code);
+    t->CanDragLine({50, 50}, hnTableRowLine + 1);
+    for (auto edit : {&TPriTable::InsertRow, &TPriTable::DeleteRow, &TPriTable::JoinColumns, &TPriTable::InsertColumn}) {
+        t->PtInObject({50, 50});
+        ((*t).*edit)();
+    }
+    QPoint a, b;
+    t->GetRowLineRect(0, a, b);
+    SUCCEED();
 }
 
 TEST(TableDrawing, DragFeedbackFollowsTheViewScale) {
