@@ -40,12 +40,22 @@ std::vector<std::int64_t> offsetsOf(const std::vector<double>& lines, int extent
     return out;
 }
 
+// No table is larger than what a record may store in 0.1 mm, which is more pixels than any
+// screen gives it; only the rules of a damaged record could ask for more.
+constexpr std::int64_t kMaxExtent = kMaxMmGeometry;
+
+// An edit that would turn the table inside out, flatten it or blow it up is not made.
+bool sensibleExtent(std::int64_t extent) { return extent > 0 && extent <= kMaxExtent; }
+
 // The lines put back as fractions of the new extent: each keeps the pixel offset given.
+// Nothing changes when the extent is not sensible.
 void takeOffsets(TAxis a, const std::vector<std::int64_t>& offsets, std::int64_t extent) {
-    const int e = SaturateToInt(static_cast<double>(std::max<std::int64_t>(extent, 0)));
+    if (!sensibleExtent(extent))
+        return;
+    const int e = static_cast<int>(extent);
     a.lines.clear();
     for (std::int64_t o : offsets)
-        a.lines.push_back(e > 0 ? static_cast<double>(o) / e : 0.0);
+        a.lines.push_back(static_cast<double>(o) / e);
     a.count = lineCount(a);
     a.extent = e;
 }
@@ -67,7 +77,9 @@ void insertBand(TAxis a) {
     a.sel = -1;
     if (n == 0) {
         const std::int64_t doubled = 2 * static_cast<std::int64_t>(a.extent);
-        a.extent = SaturateToInt(static_cast<double>(doubled));
+        if (!sensibleExtent(doubled))
+            return;
+        a.extent = static_cast<int>(doubled);
         a.lines = {0.5};
         a.count = 1;
         return;
@@ -166,7 +178,7 @@ void drag(TAxis a, int p, TDragPart part, int line) {
     }
     const std::int64_t extent = a.extent + d;
     // A table turned inside out has no meaning; the drag checks keep the mouse from it.
-    if (extent <= 0)
+    if (!sensibleExtent(extent))
         return;
     std::vector<std::int64_t> next(o);
     for (int i = 0; i < n; ++i) {
@@ -318,7 +330,7 @@ void TPriTable::DrawDragLine(QPainter& canvas, int code, QPoint pageSize, QPoint
         return;
     const double gx = static_cast<double>(viewSize.x()) / pageSize.x();
     const double gy = static_cast<double>(viewSize.y()) / pageSize.y();
-    const double w = gy * Pen.Width;
+    const double w = gy * ruleWidth(Pen.Width);
     const int width = w - std::floor(w) <= 0.7 ? Trunc(w) : Rnd(w);
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing, false);

@@ -39,6 +39,8 @@ public:
     void DragLine(QPoint p, int code);
     void SpreadRows();
     void SpreadColumns();
+    // The row and column edits below leave the table as it was (but for the selection)
+    // where they would flatten it or make it larger than a record can store.
     // A copy of the selected band inserted right after it; the table grows by its size. A
     // table without lines doubles and gets one line in the middle. Selection cleared.
     void InsertRow();
