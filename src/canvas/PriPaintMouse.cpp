@@ -3,8 +3,8 @@
 #include "canvas/commands/GestureCommands.h"
 #include "canvas/commands/TableCommands.h"
 
-#include "objects/PriLine.h"
 #include "objects/DragFeedback.h"
+#include "objects/PriLine.h"
 #include "objects/PriShape.h"
 
 #include <QAbstractScrollArea>
