@@ -1,5 +1,4 @@
-// Graphic-side dialogs: pen and brush, portal and table set-up. The table dialog comes
-// with its object; until then it cancels.
+// Graphic-side dialogs: pen and brush, portal and table set-up.
 #include "CompanionExport.h"
 #include "PriGrpDlg/ColorSwatch.h"
 #include "outside/Contracts.h"
@@ -269,4 +268,40 @@ SORVELA_COMPANION std::int16_t PortalSettingDlg(std::int32_t* rows, const char* 
     cp932::copyToBuffer(file->currentText(), outDataName, outDataNameSize);
     return 1;
 }
-SORVELA_COMPANION std::int16_t SetTableDlg(std::int32_t*, std::int32_t*) { return 0; }
+// A table's rules. The caller counts interior lines; a person counts rows and columns, so
+// the dialog shows one more than each count and hands back lines again.
+SORVELA_COMPANION std::int16_t SetTableDlg(std::int32_t* rowLines, std::int32_t* colLines) {
+    if (!rowLines || !colLines)
+        return 0;
+    QDialog dlg(CompanionOwner());
+    dlg.setWindowTitle(QStringLiteral("表形式の設定"));
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* form = new QFormLayout;
+    const auto countBox = [&dlg](const char* name, std::int32_t lines, const QString& suffix) {
+        auto* box = new QSpinBox(&dlg);
+        box->setObjectName(QLatin1String(name));
+        box->setRange(1, kMaxTableLines + 1);
+        box->setValue(std::clamp<int>(lines, 0, kMaxTableLines) + 1);
+        box->setSuffix(suffix);
+        return box;
+    };
+    QSpinBox* rows = countBox("rows", *rowLines, QStringLiteral(" 行"));
+    QSpinBox* cols = countBox("cols", *colLines, QStringLiteral(" 列"));
+    form->addRow(QStringLiteral("行数"), rows);
+    form->addRow(QStringLiteral("列数"), cols);
+    layout->addLayout(form);
+    auto* note = new QLabel(QStringLiteral("数を変えた方向の罫線は等間隔に引き直されます。"), &dlg);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    auto* buttons = new QDialogButtonBox(&dlg);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("ok"));
+    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    if (dlg.exec() != QDialog::Accepted)
+        return 0;
+    *rowLines = rows->value() - 1;
+    *colLines = cols->value() - 1;
+    return 1;
+}

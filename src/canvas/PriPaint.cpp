@@ -347,7 +347,7 @@ void TPriPaint::RestoreAndDrawFeedback() {
     if (SelectCheck == mnAngle && CurrentObject && CurrentObject->ObjectNum() == OBJECT_EFFECTLABEL)
         if (auto* turn = dynamic_cast<TTurnFeedback*>(CurrentObject))
             turn->DrawTurnPreview(p, viewSize, PageSize());
-    if (SelectCheck == mnTable && CurrentObject && CurrentObject->ObjectNum() == OBJECT_TABLE)
+    if (SelectCheck == mnTable && TableLineAccepted && CurrentObject && CurrentObject->ObjectNum() == OBJECT_TABLE)
         if (auto* table = dynamic_cast<TTableLineFeedback*>(CurrentObject))
             table->DrawDragLine(p, HandleIndex, PageSize(), viewSize, DragPoint);
 }

@@ -208,6 +208,9 @@ public:
     int HandleIndex = -1;
     QPoint PressPoint; // view px
     QPoint DragPoint;  // the point the gesture carries (see the mouse code)
+    // A table rule drag has reached a place the table accepts (DragPoint holds it, layout
+    // px); until then there is nothing to show or apply.
+    bool TableLineAccepted = false;
     bool Constrain = false;
     TRect RubberRect;     // the rubber band being drawn, view px
     TRect LastRubberRect; // the rubber band on show, view px

@@ -1,6 +1,10 @@
 #include "canvas/PriPaint.h"
 
+#include "canvas/UserMessages.h"
+#include "canvas/commands/TableCommands.h"
 #include "objects/PriImage.h"
+#include "store/MessageNumbers.h"
+#include "store/OutMessage.h"
 
 #include <QMenu>
 
@@ -40,6 +44,11 @@ enum TMenuCommand : std::uint8_t {
     mcToField,
     mcSelectAll,
     mcCalendar,
+    // The table's own; mcTableFirst + a TTableEdit is one of the 表配置 items.
+    mcTableFormat,
+    mcSplitTable,
+    mcTableFirst,
+    mcTableLast = mcTableFirst + static_cast<int>(cmd::TTableEdit::SpreadColumns),
 };
 
 struct TMenuItem {
@@ -75,17 +84,19 @@ const std::vector<TMenuItem>& imageBlock() {
     return items;
 }
 
+TMenuCommand tableItem(cmd::TTableEdit edit) { return static_cast<TMenuCommand>(mcTableFirst + static_cast<int>(edit)); }
+
 const std::vector<TMenuItem>& tableBlock() {
     static const std::vector<TMenuItem> items = {
         {">表配置", mcNone},
-        {"1行追加する", mcNone},
-        {"1列追加する", mcNone},
-        {"選択した行を削除する", mcNone},
-        {"選択した列を削除する", mcNone},
-        {"下の行との合成をする", mcNone},
-        {"右の列との合成をする", mcNone},
-        {"行を等間隔にする", mcNone},
-        {"列を等間隔にする", mcNone},
+        {"1行追加する", tableItem(cmd::TTableEdit::InsertRow)},
+        {"1列追加する", tableItem(cmd::TTableEdit::InsertColumn)},
+        {"選択した行を削除する", tableItem(cmd::TTableEdit::DeleteRow)},
+        {"選択した列を削除する", tableItem(cmd::TTableEdit::DeleteColumn)},
+        {"下の行との合成をする", tableItem(cmd::TTableEdit::JoinRows)},
+        {"右の列との合成をする", tableItem(cmd::TTableEdit::JoinColumns)},
+        {"行を等間隔にする", tableItem(cmd::TTableEdit::SpreadRows)},
+        {"列を等間隔にする", tableItem(cmd::TTableEdit::SpreadColumns)},
         {"<", mcNone},
     };
     return items;
@@ -133,8 +144,8 @@ std::vector<TMenuItem> itemsOfKind(int kind) {
     case OBJECT_TABLE:
         add(editBlock());
         one("描画スタイル変更", mcPenBrush);
-        one("表形式変更");
-        one("表を分割する");
+        one("表形式変更", mcTableFormat);
+        one("表を分割する", mcSplitTable);
         one("-");
         add(tableBlock());
         add(arrangementBlock());
@@ -259,7 +270,16 @@ void TPriPaint::RunMenuCommand(int command) {
         SelectAll();
         Redraw(true, true);
         break;
-    default: break;
+    case mcTableFormat: cmd::EditTableFormat(*this, CurrentObject); break;
+    case mcSplitTable:
+        cmd::SplitTable(*this, CurrentObject, [this] {
+            return ui::AskYesNo(this, OutMess ? OutMess->GetMessage(msg::kSplitTable) : TOutMessage::DefaultText());
+        });
+        break;
+    default:
+        if (command >= mcTableFirst && command <= mcTableLast)
+            cmd::EditTable(*mDocument, CurrentObject, static_cast<cmd::TTableEdit>(command - mcTableFirst));
+        break;
     }
     emit CommandStatesChanged();
 }

@@ -1,8 +1,10 @@
 #include "canvas/PriPaint.h"
 
 #include "canvas/commands/GestureCommands.h"
+#include "canvas/commands/TableCommands.h"
 #include "canvas/commands/TurnCommands.h"
 
+#include "objects/DragFeedback.h"
 #include "objects/PriLine.h"
 #include "objects/PriShape.h"
 
@@ -120,6 +122,9 @@ void TPriPaint::DownWithSelection(Qt::MouseButton button, bool shift, bool dbl, 
 
 void TPriPaint::DownOnSelected(Qt::MouseButton button, bool dbl, QPoint at, QPoint global) {
     if (button != Qt::LeftButton) {
+        // The press picked the table's bands; the menu's row and column items act on them.
+        if (CurrentObject->ObjectNum() == OBJECT_TABLE)
+            Redraw(true, true);
         ShowObjectMenu(global);
         return;
     }
@@ -140,6 +145,7 @@ void TPriPaint::DownOnSelected(Qt::MouseButton button, bool dbl, QPoint at, QPoi
     } else if (isTableLine(HandleIndex)) {
         SelectCheck = mnTable;
         DragPoint = at;
+        TableLineAccepted = false;
     } else if (isLine(CurrentObject)) {
         // The gesture measures from the grabbed end, not from where the press landed.
         PressPoint = LayoutToView(static_cast<TPriLine*>(CurrentObject)->DraggedEnd(HandleIndex));
@@ -267,6 +273,8 @@ void TPriPaint::OpenEditor(TPriBase* object) {
         EditPortalRows(object);
     else if (command == ecCalendar)
         EditCalendar(object);
+    else if (command == ecTableFormat)
+        cmd::EditTableFormat(*this, object);
     emit EditorRequested(object, command);
 }
 
@@ -397,8 +405,15 @@ void TPriPaint::MoveAngle(QPoint at) {
 }
 
 void TPriPaint::MoveTable(QPoint at) {
-    if (CurrentObject && CurrentObject->ObjectNum() == OBJECT_TABLE)
+    // A place that would carry the rule past its neighbour is not taken: the feedback
+    // stays at the last place the table accepted.
+    const auto* table = CurrentObject && CurrentObject->ObjectNum() == OBJECT_TABLE
+                            ? dynamic_cast<const TTableLineFeedback*>(CurrentObject)
+                            : nullptr;
+    if (table && table->CanDragLine(ViewToLayout(at), HandleIndex)) {
         DragPoint = ViewToLayout(at);
+        TableLineAccepted = true;
+    }
     Redraw(true, false);
 }
 
@@ -539,7 +554,9 @@ void TPriPaint::UpAngle() {
 }
 
 void TPriPaint::UpTable() {
-    cmd::EndTurnOrTableDrag(*mDocument, CurrentObject);
+    if (TableLineAccepted)
+        cmd::DragTableLine(*mDocument, CurrentObject, DragPoint, HandleIndex);
+    TableLineAccepted = false;
     FinishTurnOrTable();
 }
 

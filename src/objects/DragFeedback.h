@@ -15,9 +15,11 @@ public:
     virtual void DrawTurnPreview(QPainter& canvas, QPoint viewSize, QPoint pageSize) = 0;
 };
 
-// A table row or column line (or an edge) being dragged to `p` (layout pixels).
+// A table row or column line (or an edge) being dragged to `p` (layout pixels). The canvas
+// follows the mouse only to places CanDragLine accepts.
 class TTableLineFeedback {
 public:
     virtual ~TTableLineFeedback() = default;
+    virtual bool CanDragLine(QPoint p, int code) const = 0;
     virtual void DrawDragLine(QPainter& canvas, int code, QPoint pageSize, QPoint viewSize, QPoint p) = 0;
 };

@@ -131,6 +131,16 @@ bool PortalSettingDlg(PortalSetting& setting, const QStringList& fieldGroups) {
     return true;
 }
 
+bool SetTableDlg(TableSetting& setting) {
+    std::int32_t rows = setting.Rows, cols = setting.Cols;
+    auto r = CallCompanion<SetTableDlgFn>(companion_names::PriGrpDlg, "SetTableDlg", &rows, &cols);
+    if (!r || *r == 0)
+        return false;
+    setting.Rows = std::clamp<std::int32_t>(rows, 0, kMaxTableLines);
+    setting.Cols = std::clamp<std::int32_t>(cols, 0, kMaxTableLines);
+    return true;
+}
+
 bool QRStringCreateDlg(QRSetting& setting) {
     constexpr int kDataSize = 3072;
     std::int32_t carrier = setting.Carrier, mode = setting.Mode, version = setting.Version, level = setting.Level;

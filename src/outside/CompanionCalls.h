@@ -53,6 +53,14 @@ struct PortalSetting {
 };
 bool PortalSettingDlg(PortalSetting& setting, const QStringList& fieldGroups);
 
+// A table's rule counts: horizontal lines first, vertical lines second. On confirmation
+// both come back within 0 to kMaxTableLines, whatever the library returned.
+struct TableSetting {
+    int Rows = 0;
+    int Cols = 0;
+};
+bool SetTableDlg(TableSetting& setting);
+
 // The QR code settings; all five come back on confirmation.
 struct QRSetting {
     int Carrier = 0;

@@ -26,6 +26,9 @@ constexpr int kNameBufferSize = 1024;
 constexpr int kStringEditBufferSize = 30720;
 constexpr int kEffectStringBufferSize = 3072;
 constexpr int kQRDataBufferSize = 3072;
+// Rules a table dialog hands back on either axis: each rule of an axis needs a handle code
+// of its own, and the codes of one axis number a hundred.
+constexpr int kMaxTableLines = 99;
 
 extern "C" {
 

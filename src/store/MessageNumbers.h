@@ -18,6 +18,7 @@ constexpr int kPictureDamaged = 15;     // 画像ファイルを読み込めま�
 constexpr int kReadOnly = 22;           // このファイルは読み取り専用のため上書きできません。
 constexpr int kNamedTemplateMissing = 23; // 指定されたテンプレートファイルが見つかりません。
 constexpr int kNoProfileName = 25;      // プリンタ設定ファイル名が指定されていません。
+constexpr int kSplitTable = 26;         // 表を図形と線に分解します。よろしいですか？
 constexpr int kNoFieldDefinitions = 28; // 差し込み項目の定義がありません。
 constexpr int kBadVersion = 29;         // テンプレートのバージョンが正しくありません。
 constexpr int kWrongContentKind = 30;   // テンプレートの種類が異なります。

@@ -65,6 +65,7 @@ public:
     }
     int code = 0;
     QPoint at;
+    bool CanDragLine(QPoint, int) const override { return true; }
     void DrawDragLine(QPainter&, int c, QPoint, QPoint, QPoint p) override {
         code = c;
         at = p;

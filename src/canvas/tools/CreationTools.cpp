@@ -175,6 +175,4 @@ bool AddPortal(TEditHost& host, const TRect& r, const TFieldUnit* fieldUnit) {
     return AppendCreated(host, std::move(portal));
 }
 
-bool AddTable(TEditHost&, const TRect&, int) { return false; }
-
 } // namespace tool

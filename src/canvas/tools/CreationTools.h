@@ -32,8 +32,8 @@ bool AddQRCode(TEditHost& host, const TRect& r);
 bool AddCalendar(TEditHost& host, const TRect& r);
 // Turned text: the text dialog with the shorter buffer; the text's box stands centred in R.
 bool AddEffectLabel(TEditHost& host, const TRect& r);
-// The kinds below get their set-up dialogs with their own objects' editing; until then
-// their tools create nothing.
+// A table of `shape` (the tool gives RoundRect, square until its corner is set) with the
+// rule counts "SetTableDlg" returns, evenly spaced (TableTool.cpp).
 bool AddTable(TEditHost& host, const TRect& r, int shape);
 
 // Puts a complete new object on top of the current page as one step of kind Add, selected
