@@ -1,9 +1,9 @@
 #include "canvas/commands/CalendarCommands.h"
 
 #include "canvas/CanvasSettings.h"
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "canvas/commands/EditHost.h"
-#include "canvas/commands/UndoStep.h"
+#include "document/UndoStep.h"
 #include "objects/PriCarendar.h"
 #include "outside/CompanionCalls.h"
 

@@ -1,8 +1,8 @@
 #include "canvas/commands/TableCommands.h"
 
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "canvas/commands/EditHost.h"
-#include "canvas/commands/UndoStep.h"
+#include "document/UndoStep.h"
 #include "objects/PriLine.h"
 #include "objects/PriTable.h"
 #include "outside/CompanionCalls.h"

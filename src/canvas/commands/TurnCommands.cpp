@@ -1,7 +1,7 @@
 #include "canvas/commands/TurnCommands.h"
 
-#include "canvas/PriDocument.h"
-#include "canvas/commands/UndoStep.h"
+#include "document/PriDocument.h"
+#include "document/UndoStep.h"
 #include "objects/PriEffectLabel.h"
 
 namespace cmd {

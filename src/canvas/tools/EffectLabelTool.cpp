@@ -1,7 +1,7 @@
 #include "canvas/tools/CreationTools.h"
 
 #include "canvas/CanvasSettings.h"
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "canvas/commands/EditHost.h"
 #include "objects/PriEffectLabel.h"
 #include "outside/CompanionCalls.h"

@@ -1,6 +1,6 @@
 #include "canvas/tools/CreationTools.h"
 
-#include "canvas/PriDocument.h"
+#include "document/PriDocument.h"
 #include "canvas/commands/EditHost.h"
 #include "objects/PriTable.h"
 #include "outside/CompanionCalls.h"
