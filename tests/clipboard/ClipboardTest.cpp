@@ -261,15 +261,17 @@ TEST(ClipboardPaste, RandomGroupsPastedAnywhereKeepEveryMembersOffsetExactly) {
             EXPECT_EQ(QPoint(now->Left - pasted->Left, now->Top - pasted->Top),
                       QPoint(was->Left - group->Left, was->Top - group->Top))
                 << "round " << round << " member " << i;
-            if (const auto* line = dynamic_cast<const TPriLine*>(now))
+            if (const auto* line = dynamic_cast<const TPriLine*>(now)) {
                 EXPECT_EQ(line->StartPoint, QPoint(now->Left, now->Top)) << "round " << round;
+            }
         }
         // Saved and laid out again, still together.
         pasted->ScreenToMm(d.canvas->PageSize(), 96);
-        for (int i = 0; i < members; ++i)
+        for (int i = 0; i < members; ++i) {
             EXPECT_EQ(pasted->GroupList()[size_t(i)]->GetMmOrigin() - pasted->GetMmOrigin(),
                       group->GroupList()[size_t(i)]->GetMmOrigin() - group->GetMmOrigin())
                 << "round " << round << " member " << i;
+        }
     }
 }
 
