@@ -55,7 +55,6 @@ bool writeDiscTemplate(const QString& path) {
     p.SheetWidth = p.LabelWidth = 1200;
     p.SheetHeight = p.LabelHeight = 1200;
     doc.SetPaper(p);
-    const QPoint size = doc.PageSize();
     TPriData* page = doc.CurrentPage();
     auto ring = std::make_unique<TPriShape>();
     ring->MmLeft = ring->MmTop = 20;

@@ -191,6 +191,9 @@ TEST(FileCommands, ANewDocumentIsSavedByNameAndEveryViewCommandActsOnIt) {
     EXPECT_EQ(e.window.TemplateName(), e.chosen);
     EXPECT_EQ(e.window.Canvas()->CurrentPage()->Count(), 0);
     EXPECT_EQ(e.window.RecentFiles().last(), e.chosen);
+    // Each Open asked first and, answered Yes, saved the template in place.
+    EXPECT_EQ(messages.asked, (QStringList{e.message(10), e.message(10)}));
+    EXPECT_EQ(messages.shown, (QStringList{e.message(6), e.message(6)}));
 }
 
 // 終了 and the window's close button ask about unsaved edits (message 10); Yes that ends
@@ -227,6 +230,7 @@ TEST(FileCommands, ClosingAsksAboutUnsavedChangesAndNeverDropsThem) {
                     e.action("Action_Exit")->trigger();
             }
             EXPECT_EQ(messages.asked, c.edit ? QStringList{e.message(10)} : QStringList()) << c.what;
+            EXPECT_EQ(messages.shown, c.written ? QStringList{e.message(6)} : QStringList()) << c.what;
             EXPECT_EQ(e.window.isVisible(), !c.closes) << c.what << byButton;
             EXPECT_EQ(QFile::exists(e.userFile(QStringLiteral("閉じる前.tda"))), c.written) << c.what;
             if (!c.closes) {
@@ -271,6 +275,8 @@ TEST(FileCommands, UnsavedMeansTheContentDiffersAndNewAsksBeforeReplacingIt) {
     EXPECT_EQ(e.window.Canvas()->PrintPaper.LabelWidth, 500);
     EXPECT_FALSE(e.window.HasUnsavedChanges());
     EXPECT_FALSE(e.window.UserSaved()); // the new one has no file: Save will ask for a name
+    EXPECT_EQ(messages.asked, (QStringList{e.message(10), e.message(10)}));
+    EXPECT_EQ(messages.shown, QStringList{e.message(6)});
 }
 
 TEST(FileCommands, SaveAsNamesAUserTemplateThenSaveWritesInPlace) {
@@ -352,6 +358,7 @@ TEST(FileCommands, SaveAsAsksBeforeReplacingAUserTemplate) {
         EXPECT_EQ(messages.asked, QStringList{kOverwrite});
         EXPECT_EQ(QFileInfo(existing).size() > 3, answer) << answer;
         EXPECT_EQ(e.window.UserSaved(), answer);
+        EXPECT_EQ(messages.shown, answer ? QStringList{e.message(6)} : QStringList()) << answer;
     }
 }
 
@@ -417,6 +424,7 @@ TEST(FileCommands, RecentFilesKeepTheLastTenOpenedNewestFirstInTheMenu) {
     EXPECT_EQ(e.window.Canvas(), before);
     EXPECT_EQ(e.window.TemplateName(), paths.last());
     EXPECT_EQ(e.window.RecentFiles().size(), 10);
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("テンプレートを読み込めませんでした。")});
 }
 
 // The recent files are reached from the visible file menu and open what they name.

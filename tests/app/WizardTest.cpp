@@ -483,6 +483,7 @@ TEST(Wizard, UserTemplatesAreSavedInPlace) {
     {
         MessageCatcher no(false);
         click(w.find("Image_SideChoice"));
+        EXPECT_EQ(no.asked, QStringList{QStringLiteral("編集中のテンプレートを保存しますか？")});
     }
     w.window->FinishCatalogue();
     EXPECT_EQ(w.cardNames(), (QStringList{QStringLiteral("わたしの"), QStringLiteral("新しい")}));

@@ -7,6 +7,7 @@
 #include "objects/PriLabel.h"
 #include "store/TemplateReader.h"
 #include "support/TestSupport.h"
+#include "support/ToolRun.h"
 
 #include <QFile>
 #include <QImage>
@@ -18,12 +19,10 @@
 namespace {
 
 int runTool(const QStringList& args, QString* err = nullptr) {
-    QProcess p;
-    p.start(testing_support::exeDir() + QStringLiteral("/sorvela-tool"), args);
-    p.waitForFinished(60000);
+    const testing_support::ToolRun run = testing_support::RunTool(args);
     if (err)
-        *err = QString::fromUtf8(p.readAllStandardError());
-    return p.exitCode();
+        *err = run.err;
+    return run.status;
 }
 
 // A picture 40 x 20: red on the left, blue on the right.

@@ -1,25 +1,19 @@
 #include "canvas/PriPaint.h"
 #include "support/TestSupport.h"
+#include "support/ToolRun.h"
 
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToolRun {
-    int status;
-    QString err;
-};
+using testing_support::ToolRun;
 
 ToolRun tool(const QStringList& args) {
-    QProcess p;
-    p.start(testing_support::exeDir() + QStringLiteral("/sorvela-tool"), QStringList{QStringLiteral("render")} + args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    return testing_support::RunTool(QStringList{QStringLiteral("render")} + args);
 }
 
 TEST(RenderTool, RefusesWhatItCannotUse) {

@@ -1,5 +1,6 @@
 #include "QRPayloads.h"
 #include "support/TestSupport.h"
+#include "support/ToolRun.h"
 #include "ZbarReader.h"
 #include "codes/PriBarcode.h"
 #include "codes/PriQRCode.h"
@@ -251,17 +252,9 @@ TEST(QRCode, ModulesMatchAnOutsideEncoderGivenTheSameMask) {
 
 // --- sorvela-tool qr ---
 
-struct ToolRun {
-    int status;
-    QString err;
-};
+using testing_support::ToolRun;
 
-ToolRun runTool(const QStringList& args) {
-    QProcess p;
-    p.start(testing_support::exeDir() + QStringLiteral("/sorvela-tool"), args);
-    p.waitForFinished(30000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
-}
+ToolRun runTool(const QStringList& args) { return testing_support::RunTool(args); }
 
 TEST(QRTool, EncodesUtf8TextAsShiftJis) {
     QTemporaryDir dir;

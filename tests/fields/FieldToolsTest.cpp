@@ -4,6 +4,8 @@
 #include "merge/FieldUnit.h"
 #include "objects/PriField.h"
 #include "objects/PriPortal.h"
+#include "objects/ProgramFolder.h"
+#include "store/OutMessage.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -114,16 +116,22 @@ TEST_F(FieldTools, ConvertToFieldAsksFirstAndReplacesTheLabel) {
     label->SameFSize = 20;
     label->SidePos = psCenter;
     TPriLabel* l = d.add(std::move(label));
+    // The question is the table's message 27, as the window's canvas asks it.
+    TOutMessage table;
+    ASSERT_TRUE(table.LoadMessages(ProgramFolder() + QStringLiteral("settings/outmessage.txt")));
+    d.canvas.OutMess = &table;
+    const QStringList question{table.GetMessage(27)};
     {
         MessageCatcher no(false);
         ScriptedCompanions scripted({u8("FieldSelectDlg|1|category=1|name=Zip|file=住所録.csv|state=0")});
         d.canvas.ConvertToField(l);
-        EXPECT_EQ(no.asked.size(), 1);
+        EXPECT_EQ(no.asked, question);
         EXPECT_EQ(d.page().Count(), 1);
     }
     MessageCatcher yes(true);
     ScriptedCompanions scripted({u8("FieldSelectDlg|1|category=1|name=Zip|file=住所録.csv|state=0")});
     d.canvas.ConvertToField(l);
+    EXPECT_EQ(yes.asked, question);
     TPriField* field = nullptr;
     int labels = 0;
     for (const auto& o : d.page().Objects) {

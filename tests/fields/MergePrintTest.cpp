@@ -3,6 +3,7 @@
 #include "merge/RecordUnit.h"
 #include "io/Cp932.h"
 #include "support/TestSupport.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,21 +33,15 @@ struct ToolRun {
 };
 
 ToolRun printSample(const char* name, const QString& pdf, QStringList extra = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SORVELA_HOME"), exeDir());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
+    testing_support::ToolOptions options;
+    options.env.insert(QStringLiteral("SORVELA_HOME"), exeDir());
+    options.env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    options.timeoutMs = 300000;
     QStringList args{QStringLiteral("print"), QDir(exeDir()).filePath(u8("Template/Sample/") + u8(name)),
                      QStringLiteral("--pdf"), pdf};
     args += extra;
-    p.start(QDir(exeDir()).filePath(QStringLiteral("sorvela-tool")), args);
-    p.waitForFinished(300000);
-    ToolRun run;
-    run.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.result = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    run.errors = QString::fromUtf8(p.readAllStandardError());
-    return run;
+    const testing_support::ToolRun run = testing_support::RunTool(args, options);
+    return {run.status, QJsonDocument::fromJson(run.out).object(), run.err};
 }
 
 // The sheet of every sample: A4, 2 × 5 labels of 91 × 55 mm from (14, 11) mm.

@@ -7,6 +7,7 @@
 #include "canvas/PriPaint.h"
 #include "canvas/PriScrollbox.h"
 #include "objects/ObjectFactory.h"
+#include "objects/PriCarendar.h"
 #include "objects/PriGroup.h"
 #include "objects/PriImage.h"
 #include "objects/PriLabel.h"
@@ -173,4 +174,26 @@ TEST(EveryEntrance, DrawsWhatTheCanvasDraws) {
     // from their sources), so edges may fall a pixel apart; a missing or unreadied object
     // changes far more.
     EXPECT_LT(differing(byPipeline, canvas, 96), 0.02) << "print";
+}
+
+// A calendar stores only its year and month: the days it shows are built as it loads, on
+// every entrance alike (they once were built only when a calendar was pasted).
+TEST(EveryEntrance, ALoadedCalendarHasItsMonth) {
+    QTemporaryDir dir;
+    const QString tda = dir.filePath(QStringLiteral("calendar.tda"));
+    {
+        TPriDocument doc;
+        doc.SetPaper(twoLabels());
+        auto calendar = made(OBJECT_CARENDAR, 100, 100, 600, 500);
+        ASSERT_TRUE(calendar);
+        static_cast<TPriCarendar*>(calendar.get())->Year = 2024;
+        static_cast<TPriCarendar*>(calendar.get())->Month = 2;
+        doc.CurrentPage()->Append(std::move(calendar));
+        ASSERT_TRUE(doc.SaveTemplate(tda, TRect{}).Ok);
+    }
+    TPriDocument loaded;
+    ASSERT_TRUE(loaded.LoadTemplate(tda).Ok);
+    const auto* calendar = dynamic_cast<const TPriCarendar*>(loaded.CurrentPage()->At(0));
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->DayCount, 29);
 }

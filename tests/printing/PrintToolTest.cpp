@@ -6,6 +6,7 @@
 #include "printing/PrinterUtils.h"
 #include "support/FullDisk.h"
 #include "support/TestSupport.h"
+#include "support/ToolRun.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,26 +31,19 @@ using namespace print_fixtures;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    QByteArray out, err;
-};
+using testing_support::ToolRun;
 
 ToolRun tool(const QStringList& args, const QString& tmpdir = QString()) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    testing_support::ToolOptions options;
+    options.timeoutMs = 300000;
     if (!tmpdir.isEmpty()) {
-        env.insert(QStringLiteral("TMPDIR"), tmpdir);
+        options.env.insert(QStringLiteral("TMPDIR"), tmpdir);
         // Qt keeps its runtime folder below the temporary folder unless told otherwise;
         // it is not ours to count.
         static QTemporaryDir runtime;
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        options.env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     }
-    p.setProcessEnvironment(env);
-    p.start(testing_support::exeDir() + QStringLiteral("/sorvela-tool"), QStringList{QStringLiteral("print")} + args);
-    p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return testing_support::RunTool(QStringList{QStringLiteral("print")} + args, options);
 }
 
 QStringList entries(const QString& folder) {
@@ -82,7 +76,7 @@ TEST(PrintTool, WithoutAPrinterThePdfGoesBesideTheTemplate) {
     const ToolRun r = tool({tda, QStringLiteral("--start-row"), QStringLiteral("2"), QStringLiteral("--progress")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("cover.pdf"))));
-    EXPECT_TRUE(r.err.contains("progress 6/6"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("progress 6/6")));
 }
 
 TEST(PrintTool, BadInputSaysWhyExitsOneAndLeavesNothingBehind) {
@@ -120,7 +114,7 @@ TEST(PrintTool, BadInputSaysWhyExitsOneAndLeavesNothingBehind) {
         const ToolRun r = tool(c.args, tmp.path());
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_TRUE(r.out.isEmpty()) << c.name;
-        EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(c.says))) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << c.name << ": " << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(pdf)) << c.name;
         EXPECT_TRUE(entries(tmp.path()).isEmpty()) << c.name;
         EXPECT_EQ(entries(dir.path()).filter(QStringLiteral(".part")).size(), 0) << c.name;

@@ -2,6 +2,7 @@
 #include "TemplateFixtures.h"
 
 #include "support/TestSupport.h"
+#include "support/ToolRun.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -16,18 +17,9 @@ using namespace fixtures;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    QByteArray out, err;
-};
+using testing_support::ToolRun;
 
-ToolRun tool(const QStringList& args) {
-    QProcess p;
-    p.start(testing_support::exeDir() + QStringLiteral("/sorvela-tool"), args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-}
+ToolRun tool(const QStringList& args) { return testing_support::RunTool(args); }
 
 class DumpTool : public ::testing::Test {
 protected:
@@ -114,7 +106,7 @@ TEST_F(DumpTool, ReportsAFileItCannotReadWithTheProgramsMessage) {
     const ToolRun run = tool({QStringLiteral("dump"), write(QStringLiteral("bad.tda"), header(0).data)});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.out.isEmpty());
-    const QString err = QString::fromUtf8(run.err);
+    const QString& err = run.err;
     EXPECT_TRUE(err.contains(QStringLiteral("テンプレートのバージョンが正しくありません。"))) << run.err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("テンプレートを読み込めませんでした。")));
 }

@@ -11,6 +11,7 @@
 #include "store/TemplateWriter.h"
 #include "support/FullDisk.h"
 #include "support/TestSupport.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -197,21 +198,9 @@ TEST(SafeFiles, OnlyRegularFilesAreReadAndOnlyUpToTheLimit) {
     }
 }
 
-struct ToolRun {
-    int status = -1;
-    QByteArray err;
-};
+using testing_support::ToolRun;
 
-ToolRun tool(const QStringList& args) {
-    QProcess p;
-    p.start(testing_support::exeDir() + QStringLiteral("/sorvela-tool"), args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
-}
+ToolRun tool(const QStringList& args) { return testing_support::RunTool(args); }
 
 // The reported fault itself: resave onto a full disk once replaced the old template with
 // an empty file and ended with status 0.
@@ -225,10 +214,10 @@ TEST(SafeFiles, ResaveOntoAFullDiskFailsAndKeepsTheOldTemplate) {
     put(out, old);
     ToolRun run;
     disk.Full([&] { run = tool({QStringLiteral("resave"), in, out}); });
-    EXPECT_EQ(run.status, 1) << run.err.constData();
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
     EXPECT_EQ(contents(out), old);
-    EXPECT_TRUE(QString::fromLocal8Bit(run.err).contains(QString::fromLocal8Bit(std::strerror(disk.IsMounted() ? ENOSPC : EFBIG))))
-        << run.err.constData();
+    EXPECT_TRUE(run.err.contains(QString::fromLocal8Bit(std::strerror(disk.IsMounted() ? ENOSPC : EFBIG))))
+        << run.err.toStdString();
 
     // Tools asked to read a device or a pipe end at once with status 1.
     const QString fifo = dir.filePath(QStringLiteral("pipe.tda"));

@@ -37,6 +37,10 @@ inline ::testing::AssertionResult TriggerAction(TPrintMainForm& window, const ch
     auto* action = window.findChild<QAction*>(QString::fromLatin1(name));
     if (!action)
         return ::testing::AssertionFailure() << "no action " << name;
+    // A disabled action ignores trigger(): a test that went on would pass over a dead
+    // menu item without noticing.
+    if (!action->isEnabled())
+        return ::testing::AssertionFailure() << "the action " << name << " is disabled";
     action->trigger();
     QApplication::processEvents();
     return ::testing::AssertionSuccess();

@@ -32,14 +32,37 @@ QStringList ScriptedCompanions::calls() const {
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+void CaughtMessages::clear() {
+    mList.clear();
+    mClaimed = 0;
+}
+
+bool operator==(const CaughtMessages& caught, const QStringList& expected) {
+    return static_cast<const QStringList&>(caught) == expected;
+}
+
+void PrintTo(const CaughtMessages& caught, std::ostream* os) {
+    *os << "{" << caught.join(QStringLiteral(" | ")).toStdString() << "}";
+}
+
 MessageCatcher::MessageCatcher(bool answer) {
     mPrevious = ui::SetMessageHook([this, answer](const QString& text, bool ask) {
-        (ask ? asked : shown).append(text);
+        (ask ? asked : shown).add(text);
         return answer;
     });
 }
 
-MessageCatcher::~MessageCatcher() { ui::SetMessageHook(std::move(mPrevious)); }
+MessageCatcher::~MessageCatcher() {
+    ui::SetMessageHook(std::move(mPrevious));
+    // A catcher nobody reads would switch the net for unexpected messages off.
+    const QStringList unreadShown = shown.unclaimed(), unreadAsked = asked.unclaimed();
+    if (!unreadShown.isEmpty())
+        ADD_FAILURE() << "messages shown that the test never read: "
+                      << unreadShown.join(QStringLiteral(" | ")).toStdString();
+    if (!unreadAsked.isEmpty())
+        ADD_FAILURE() << "questions asked that the test never read: "
+                      << unreadAsked.join(QStringLiteral(" | ")).toStdString();
+}
 
 void FailOnUncaughtMessages() {
     ui::SetMessageHook([](const QString& text, bool ask) {

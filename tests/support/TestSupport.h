@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <ostream>
 
 // Paths the tests reach through CMake, never through relative climbing.
 namespace testing_support {
@@ -40,17 +41,45 @@ private:
     QTemporaryDir mDir;
 };
 
+// The messages of one kind a catcher took. Reading them claims them, and so does clearing
+// them (a test that clears has said it is done with them).
+class CaughtMessages {
+public:
+    bool isEmpty() const { return claimed().isEmpty(); }
+    qsizetype size() const { return claimed().size(); }
+    QString join(const QString& separator) const { return claimed().join(separator); }
+    QString join(QChar separator) const { return claimed().join(separator); }
+    const QString& operator[](qsizetype i) const { return claimed()[i]; }
+    QString value(qsizetype i) const { return claimed().value(i); }
+    operator const QStringList&() const { return claimed(); }
+    void clear();
+    void add(const QString& text) { mList.append(text); }
+    // The messages no read has claimed yet.
+    QStringList unclaimed() const { return mList.mid(mClaimed); }
+
+private:
+    const QStringList& claimed() const {
+        mClaimed = mList.size();
+        return mList;
+    }
+    QStringList mList;
+    mutable qsizetype mClaimed = 0;
+};
+bool operator==(const CaughtMessages& caught, const QStringList& expected);
+void PrintTo(const CaughtMessages& caught, std::ostream* os);
+
 // Collects the messages shown through ui:: for the life of the object; questions get
-// `answer`. Outside a catcher, a message fails the running test: every message a test
-// causes is one it expects.
+// `answer`. Outside a catcher, a message fails the running test, and so does a message a
+// catcher took that the test never read: every message a test causes is one it expects
+// and looks at.
 class MessageCatcher {
 public:
     explicit MessageCatcher(bool answer = true);
     ~MessageCatcher();
     MessageCatcher(const MessageCatcher&) = delete;
     MessageCatcher& operator=(const MessageCatcher&) = delete;
-    QStringList shown;
-    QStringList asked;
+    CaughtMessages shown;
+    CaughtMessages asked;
 
 private:
     std::function<bool(const QString&, bool)> mPrevious;

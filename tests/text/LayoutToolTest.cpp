@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/ToolRun.h"
 
 #include "objects/PriField.h"
 #include "objects/PriGroup.h"
@@ -39,12 +40,10 @@ std::unique_ptr<T> textObject(const char* text, int left, int top, TFontAngle an
 }
 
 QJsonObject runLayout(const QStringList& args, int* exitCode = nullptr) {
-    QProcess tool;
-    tool.start(testing_support::exeDir() + QStringLiteral("/sorvela-tool"), QStringList{QStringLiteral("layout")} + args);
-    tool.waitForFinished(60000);
+    const testing_support::ToolRun run = testing_support::RunTool(QStringList{QStringLiteral("layout")} + args);
     if (exitCode)
-        *exitCode = tool.exitCode();
-    return QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
+        *exitCode = run.status;
+    return QJsonDocument::fromJson(run.out).object();
 }
 
 // A two-page template: page 2 holds a horizontal label, a shape-less group with a

@@ -2,12 +2,11 @@
 
 #include "canvas/CanvasSettings.h"
 #include "store/MessageNumbers.h"
+#include "document/LoadReadying.h"
 #include "document/PriDocument.h"
 #include "canvas/commands/EditHost.h"
 #include "canvas/commands/SelectionCommands.h"
 #include "document/UndoStep.h"
-#include "objects/PriCarendar.h"
-#include "objects/PriEffectLabel.h"
 #include "objects/PriGroup.h"
 #include "objects/PriImage.h"
 #include "objects/PriLabel.h"
@@ -166,19 +165,13 @@ bool Paste(TEditHost& host) {
         // the page; calendars build their month, and pictures take their adjustments once
         // they have their bounds.
         const QImage* surface = doc.Surface();
-        TPriGroup::ForEachDeep(std::vector<TPriBase*>{o.get()}, TPriGroup::TWalk::All, [surface](TPriBase* m) {
-            m->BackImage = surface;
-            if (auto* calendar = dynamic_cast<TPriCarendar*>(m)) {
-                calendar->LoadHolidays();
-                calendar->BuildMonth();
-            }
-        });
+        TPriGroup::ForEachDeep(std::vector<TPriBase*>{o.get()}, TPriGroup::TWalk::All,
+                               [surface](TPriBase* m) { m->BackImage = surface; });
         doc.Attach(*o);
         o->UpdateHandles();
-        TPriGroup::ForEachDeep(std::vector<TPriBase*>{o.get()}, TPriGroup::TWalk::Live, [](TPriBase* m) {
-            if (auto* image = dynamic_cast<TPriImage*>(m))
-                image->ReapplyEffects();
-        });
+        // A pasted object is readied as a loaded one is.
+        TPriGroup::ForEachDeep(std::vector<TPriBase*>{o.get()}, TPriGroup::TWalk::Live,
+                               [](TPriBase* m) { document::ReadyAfterLoad(*m); });
     }
 
     for (auto& o : pasted) {
