@@ -32,7 +32,6 @@ int inkIn(const QImage& sheet, const QRect& cell, QRect mm, int dpi) {
 TEST(TurnedPrint, EveryLabelShowsTheTextTurnedUpFromItsAnchor) {
     QTemporaryDir dir;
     TDoc doc;
-    doc.PageSize = pageSizeOf(doc.Paper);
     doc.Pages.push_back(std::make_unique<TPriData>());
     auto turned = std::make_unique<TPriEffectLabel>();
     turned->FontName = QString::fromUtf8("ＭＳ ゴシック");

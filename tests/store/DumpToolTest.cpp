@@ -146,5 +146,5 @@ TEST(ToolHelp, EveryCommandAnswersHelpWithItsUsage) {
     const ToolRun wrong = tool({QStringLiteral("no-such-command")});
     EXPECT_EQ(wrong.status, 2);
     EXPECT_TRUE(wrong.out.isEmpty());
-    EXPECT_TRUE(wrong.err.contains("usage: sorvela-tool"));
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("usage: sorvela-tool")));
 }

@@ -7,6 +7,7 @@
 #include "canvas/commands/EditHost.h"
 #include "canvas/commands/SelectionCommands.h"
 #include "document/UndoStep.h"
+#include "objects/PriEffectLabel.h"
 #include "objects/PriGroup.h"
 #include "objects/PriImage.h"
 #include "objects/PriLabel.h"
