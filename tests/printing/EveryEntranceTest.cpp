@@ -149,7 +149,9 @@ TEST(EveryEntrance, DrawsWhatTheCanvasDraws) {
     const QString thumb = dir.filePath(QStringLiteral("thumb.png"));
     r = testing_support::RunTool({QStringLiteral("thumbnail"), resaved, thumb, QString::number(std::max(page.width(), page.height()))});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_LT(differing(QImage(thumb).convertToFormat(QImage::Format_RGB32), canvas, 48), 0.01) << "thumbnail";
+    // (Tables and calendars draw their page picture as printed, without the layout's band
+    // marks and hairlines.)
+    EXPECT_LT(differing(QImage(thumb).convertToFormat(QImage::Format_RGB32), canvas, 48), 0.03) << "thumbnail";
 
     // Printed at the screen resolution, by the tool and by the pipeline in this process:
     // the two sheets are the same, and the first label is the canvas's page.
@@ -171,9 +173,9 @@ TEST(EveryEntrance, DrawsWhatTheCanvasDraws) {
     const QImage byPipeline = firstCell(pipelinePdf, loaded.PrintPaper, page);
     EXPECT_EQ(byTool, byPipeline) << "sorvela-tool print and the pipeline";
     // Printing draws for the device (text placed by its own metrics, pictures stretched
-    // from their sources), so edges may fall a pixel apart; a missing or unreadied object
-    // changes far more.
-    EXPECT_LT(differing(byPipeline, canvas, 96), 0.02) << "print";
+    // from their sources, a calendar's grid and a table's rules at the print pen), so edges
+    // may fall a pixel apart; a missing or unreadied object changes far more.
+    EXPECT_LT(differing(byPipeline, canvas, 96), 0.05) << "print";
 }
 
 // A calendar stores only its year and month: the days it shows are built as it loads, on
