@@ -109,8 +109,10 @@ void expectConsistent(const TPriTable& t, const std::string& where) {
 TEST(TableCommands, RandomEditSequencesKeepTheRulesConsistentAndUndoExactly) {
     Desk d;
     for (unsigned seed : {1u, 7u, 2024u, 31337u}) {
-        d.canvas->CurrentPage()->Objects.clear();
+        // The last round's step and selection let go of its table before it goes.
         d.canvas->CommitUndo();
+        d.canvas->ClearSelection();
+        d.canvas->CurrentPage()->Objects.clear();
         TPriTable* t = d.add({20, 20, 120, 90}, {0.25, 0.5}, {0.3});
         std::mt19937 random(seed);
         const QByteArray first = recordOf(*t);
