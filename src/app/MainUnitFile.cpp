@@ -177,8 +177,15 @@ bool TPrintMainForm::OpenTemplate(const QString& path) {
 }
 
 bool TPrintMainForm::AskToSave() {
-    if (!mCanvas || !ui::AskYesNo(this, Message(msg::kAskSave)))
+    // Asked only when something changed since the last save; キャンセル leaves the window
+    // and the document as they were.
+    if (!mCanvas || !HasUnsavedChanges())
         return true;
+    switch (ui::AskYesNoCancel(this, Message(msg::kAskSave))) {
+    case ui::anCancel: return false;
+    case ui::anNo: return true;
+    case ui::anYes: break;
+    }
     if (!mCanvas->TempLatePath.isEmpty() && QFileInfo(mCanvas->TempLatePath).isFile())
         Action_SaveExecute();
     else

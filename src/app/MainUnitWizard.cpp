@@ -464,8 +464,16 @@ void TPrintMainForm::Image_SideChoiceMouseUp() {
     }
     mImageSideChoice->SetPicture(QImage());
     WizardPressed() = false;
-    if (ui::AskYesNo(this, Message(msg::kSaveBeforeLeaving)))
-        Action_SaveExecute();
+    if (HasUnsavedChanges()) {
+        const ui::TAnswer answer = ui::AskYesNoCancel(this, Message(msg::kSaveBeforeLeaving));
+        if (answer == ui::anYes)
+            Action_SaveExecute();
+        // Cancelled, or a save that did not happen: the edit screen stays.
+        if (answer == ui::anCancel || (answer == ui::anYes && HasUnsavedChanges())) {
+            mImageSideChoice->SetPicture(mImages.Image(mImageSideChoice->Tag + 1));
+            return;
+        }
+    }
     ShowScreen(rmChoice);
     ArrangeWindow();
     // A template just saved by name belongs to the user's own category: show it there.

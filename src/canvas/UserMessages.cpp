@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <utility>
 
@@ -10,6 +11,11 @@ namespace {
 
 ui::MessageHook& hook() {
     static ui::MessageHook h;
+    return h;
+}
+
+ui::ThreeWayHook& threeWayHook() {
+    static ui::ThreeWayHook h;
     return h;
 }
 
@@ -33,6 +39,34 @@ QString caption() { return QStringLiteral("Sorvela"); }
 namespace ui {
 
 MessageHook SetMessageHook(MessageHook h) { return std::exchange(hook(), std::move(h)); }
+
+ThreeWayHook SetThreeWayHook(ThreeWayHook h) { return std::exchange(threeWayHook(), std::move(h)); }
+
+TAnswer AskYesNoCancel(QWidget* parent, const QString& text) {
+    if (threeWayHook())
+        return threeWayHook()(text);
+    if (hook())
+        return hook()(text, true) ? anYes : anNo;
+    if (logged(text, true)) {
+        const QString answer = qEnvironmentVariable("SORVELA_MESSAGE_ANSWER");
+        if (answer.compare(QLatin1String("cancel"), Qt::CaseInsensitive) == 0)
+            return anCancel;
+        return answer.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0 ? anNo : anYes;
+    }
+    QMessageBox box(QMessageBox::Warning, caption(), text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    // A key pressed by habit must never be the answer that loses the work.
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return anYes;
+    if (box.clickedButton() == no)
+        return anNo;
+    return anCancel;
+}
 
 void ShowMessage(QWidget* parent, const QString& text) {
     if (hook()) {

@@ -17,6 +17,15 @@ enum TIcon { IconWarning, IconInformation };
 // A question with Yes and No, shown as a warning unless told; true for Yes.
 bool AskYesNo(QWidget* parent, const QString& text, TIcon icon = IconWarning);
 
+// A question that guards unsaved work: はい, いいえ and キャンセル, where Escape (or closing
+// the box) is キャンセル. Without a person the answer is SORVELA_MESSAGE_ANSWER's ("no",
+// "cancel", else Yes); a message hook answers it as a Yes/No question unless a three-way
+// hook is set.
+enum TAnswer { anYes, anNo, anCancel };
+TAnswer AskYesNoCancel(QWidget* parent, const QString& text);
+using ThreeWayHook = std::function<TAnswer(const QString& text)>;
+ThreeWayHook SetThreeWayHook(ThreeWayHook hook);
+
 // Tests inside one process may take the messages themselves; `ask` is true for
 // questions and the hook's result is the answer. An empty hook restores the default.
 // Returns the hook it replaces, so a hook can be put back when its owner is done.

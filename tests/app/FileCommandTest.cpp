@@ -1,6 +1,7 @@
 #include "app/MainUnit.h"
 #include "app/SmallDialogs.h"
 #include "canvas/PriPaint.h"
+#include "canvas/UserMessages.h"
 #include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
@@ -183,7 +184,7 @@ TEST(FileCommands, ANewDocumentIsSavedByNameAndEveryViewCommandActsOnIt) {
         EXPECT_EQ(picker.filter, QStringLiteral("テンプレートファイル(*.tda)"));
     }
     EXPECT_EQ(e.window.Canvas(), canvas);
-    EXPECT_EQ(messages.asked, QStringList{e.message(10)}); // Open asks first, as it always has
+    EXPECT_EQ(messages.asked, QStringList()); // nothing changed since the save: nothing to ask
     {
         OpenPicker picker(e.chosen);
         e.action("Action_Open")->trigger();
@@ -191,9 +192,9 @@ TEST(FileCommands, ANewDocumentIsSavedByNameAndEveryViewCommandActsOnIt) {
     EXPECT_EQ(e.window.TemplateName(), e.chosen);
     EXPECT_EQ(e.window.Canvas()->CurrentPage()->Count(), 0);
     EXPECT_EQ(e.window.RecentFiles().last(), e.chosen);
-    // Each Open asked first and, answered Yes, saved the template in place.
-    EXPECT_EQ(messages.asked, (QStringList{e.message(10), e.message(10)}));
-    EXPECT_EQ(messages.shown, (QStringList{e.message(6), e.message(6)}));
+    // Saved just before, neither Open asked.
+    EXPECT_EQ(messages.asked, QStringList());
+    EXPECT_EQ(messages.shown, QStringList());
 }
 
 // 終了 and the window's close button ask about unsaved edits (message 10); Yes that ends
@@ -211,11 +212,21 @@ TEST(FileCommands, ClosingAsksAboutUnsavedChangesAndNeverDropsThem) {
         {"changed, No", true, false, {}, true, false},
         {"changed, Yes, name dialog cancelled", true, true, {}, false, false},
         {"changed, Yes, named", true, true, {QStringLiteral("閉じる前")}, true, true},
+        {"changed, キャンセル", true, false, {}, false, false},
     };
     int n = 0;
     for (const auto& c : cases) {
         for (const bool byButton : {false, true}) {
             MessageCatcher messages(c.answer);
+            // キャンセル (or Escape) answers the question itself: the window and the edits stay.
+            const bool cancel = QString::fromUtf8(c.what).endsWith(QStringLiteral("キャンセル"));
+            QStringList cancelled;
+            const ui::ThreeWayHook before = ui::SetThreeWayHook(
+                cancel ? ui::ThreeWayHook([&cancelled](const QString& text) {
+                    cancelled << text;
+                    return ui::anCancel;
+                })
+                       : ui::ThreeWayHook());
             Editor e;
             ASSERT_TRUE(e.ok);
             e.window.show();
@@ -229,17 +240,19 @@ TEST(FileCommands, ClosingAsksAboutUnsavedChangesAndNeverDropsThem) {
                 else
                     e.action("Action_Exit")->trigger();
             }
-            EXPECT_EQ(messages.asked, c.edit ? QStringList{e.message(10)} : QStringList()) << c.what;
+            EXPECT_EQ(cancel ? cancelled : QStringList(messages.asked), c.edit ? QStringList{e.message(10)} : QStringList())
+                << c.what;
             EXPECT_EQ(messages.shown, c.written ? QStringList{e.message(6)} : QStringList()) << c.what;
             EXPECT_EQ(e.window.isVisible(), !c.closes) << c.what << byButton;
             EXPECT_EQ(QFile::exists(e.userFile(QStringLiteral("閉じる前.tda"))), c.written) << c.what;
             if (!c.closes) {
                 EXPECT_EQ(e.window.Canvas()->CurrentPage()->Count(), 1) << c.what;
             }
+            ui::SetThreeWayHook(before);
             ++n;
         }
     }
-    EXPECT_EQ(n, 8);
+    EXPECT_EQ(n, 10);
 }
 
 // What counts as unsaved is the document's content: an edit undone is nothing to save,
@@ -444,7 +457,7 @@ TEST(FileCommands, ARecentFileItemOpensItsTemplate) {
     ASSERT_TRUE(reload->menuAction()->isVisible() && reload->isEnabled());
     ASSERT_EQ(reload->actions().size(), 2);
     reload->actions()[1]->trigger();
-    EXPECT_EQ(messages.asked, QStringList{e.message(10)});
+    EXPECT_EQ(messages.asked, QStringList()); // the newer one was only opened: nothing to save
     EXPECT_EQ(e.window.TemplateName(), older);
     EXPECT_EQ(e.window.windowTitle(), QStringLiteral("Sorvela - 前の"));
 }

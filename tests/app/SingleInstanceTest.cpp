@@ -77,8 +77,10 @@ TEST_F(SingleInstance, SecondStartHandsItsFileToTheFirstAndEnds) {
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(readLog("second.log").contains(QStringLiteral("show: ") + path));
 
-    // The first asks whether to save (message 10) before opening the handed file.
-    EXPECT_TRUE(waitFor([&] { return readLog("first.log").contains(QStringLiteral("ask: 現在のテンプレートを保存しますか？")); }));
+    // The first opens the handed file (nothing to save first) and says it cannot be read:
+    // the file is no template.
+    EXPECT_TRUE(waitFor([&] { return readLog("first.log").contains(QStringLiteral("show: ")); }));
+    EXPECT_FALSE(readLog("first.log").contains(QStringLiteral("ask: ")));
     EXPECT_EQ(first->state(), QProcess::Running);
     first->kill();
     first->waitForFinished();
@@ -98,7 +100,7 @@ TEST_F(SingleInstance, AStaleSocketFromACrashIsTakenOver) {
 
     auto third = start({templatePath()}, "third.log");
     ASSERT_TRUE(third->waitForFinished(15000));
-    EXPECT_TRUE(waitFor([&] { return readLog("recovered.log").contains(QStringLiteral("ask: ")); }));
+    EXPECT_TRUE(waitFor([&] { return readLog("recovered.log").contains(QStringLiteral("show: ")); }));
     recovered->kill();
     recovered->waitForFinished();
 }
@@ -125,9 +127,9 @@ TEST_F(SingleInstance, HostileHandOversAreIgnoredAndTheWindowStaysResponsive) {
 
     auto second = start({templatePath()}, "second.log");
     ASSERT_TRUE(second->waitForFinished(15000));
-    EXPECT_TRUE(waitFor([&] { return readLog("first.log").contains(QStringLiteral("ask: ")); }));
-    // Only the real file was considered: one question, for it.
-    EXPECT_EQ(readLog("first.log").count(QStringLiteral("ask: ")), 1);
+    EXPECT_TRUE(waitFor([&] { return readLog("first.log").contains(QStringLiteral("show: ")); }));
+    // Only the real file was considered: one message, for it.
+    EXPECT_EQ(readLog("first.log").count(QStringLiteral("show: ")), 1) << readLog("first.log").toStdString();
     EXPECT_EQ(first->state(), QProcess::Running);
     first->kill();
     first->waitForFinished();

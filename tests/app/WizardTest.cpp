@@ -3,6 +3,7 @@
 // input boxes feeding the template's fields.
 #include "app/ImageEx.h"
 #include "app/MainUnit.h"
+#include "canvas/UserMessages.h"
 #include "app/TemplateCard.h"
 #include "document/PriDocument.h"
 #include "canvas/PriPaint.h"
@@ -391,7 +392,21 @@ TEST(Wizard, EditFromACardAndTypeIntoTheBoxes) {
     EXPECT_EQ(static_cast<TPriField*>(w.window->Canvas()->Selection()[0])->CategoryNum, 0);
     EXPECT_EQ(w.window->Canvas()->SelectCheck, mnSearchOn);
 
-    // Back to the choice screen: message 37 first; No leaves the file alone.
+    // Back to the choice screen: message 37 first. キャンセル stays on the edit screen with
+    // the edits; No leaves the file alone.
+    {
+        QStringList asked;
+        const ui::ThreeWayHook before = ui::SetThreeWayHook([&asked](const QString& text) {
+            asked << text;
+            return ui::anCancel;
+        });
+        const TPrintMainForm::TRunMode was = w.window->RunMode();
+        click(w.find("Image_SideChoice"));
+        ui::SetThreeWayHook(before);
+        EXPECT_EQ(asked, QStringList{QStringLiteral("編集中のテンプレートを保存しますか？")});
+        EXPECT_EQ(w.window->RunMode(), was);
+        EXPECT_TRUE(w.window->HasUnsavedChanges());
+    }
     {
         MessageCatcher no(false);
         click(w.find("Image_SideChoice"));
@@ -481,9 +496,10 @@ TEST(Wizard, UserTemplatesAreSavedInPlace) {
     // Another template saved into the folder meanwhile shows when the user comes back.
     ASSERT_TRUE(writeWizardTemplate(QDir(user).filePath(QStringLiteral("新しい.tda")), QStringLiteral("題")));
     {
+        // Opened and left unchanged: nothing to ask about.
         MessageCatcher no(false);
         click(w.find("Image_SideChoice"));
-        EXPECT_EQ(no.asked, QStringList{QStringLiteral("編集中のテンプレートを保存しますか？")});
+        EXPECT_EQ(no.asked, QStringList());
     }
     w.window->FinishCatalogue();
     EXPECT_EQ(w.cardNames(), (QStringList{QStringLiteral("わたしの"), QStringLiteral("新しい")}));
