@@ -340,6 +340,7 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
     RelayoutCanvas();
     canvas->CommitUndo();
     NoteSaved();
+    ShowDocumentInputs();
     mBusy = wasBusy;
     return true;
 }

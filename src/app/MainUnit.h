@@ -227,6 +227,8 @@ private:
     void Image_ChoiceUserMouseLeave(TImage_Ex* button);
     // The six input boxes: entering one selects its fields, typing feeds them.
     void Edit_TitleClick(QLineEdit* edit);
+    // The input boxes show what the current document's fields of their number hold.
+    void ShowDocumentInputs();
     void EditKeyUp(QLineEdit* edit);
     // The card's document made from its file, its fields showing their input text.
     bool LoadCardTemplate(const QString& path);

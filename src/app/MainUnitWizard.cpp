@@ -613,6 +613,17 @@ void TPrintMainForm::ActionOpenedDocument() {
 
 // --- input boxes ---
 
+void TPrintMainForm::ShowDocumentInputs() {
+    // Never the previous document's text: a box typed into before New or Open would
+    // otherwise be taken for this document's.
+    for (int tag = 0; tag < 6; ++tag) {
+        if (!mInputEdits[tag])
+            continue;
+        const std::vector<TPriField*> fields = fieldsOfCategory(mCanvas, tag);
+        mInputEdits[tag]->setText(fields.empty() ? QString() : fields.front()->DirectString);
+    }
+}
+
 void TPrintMainForm::Edit_TitleClick(QLineEdit* edit) {
     if (!mCanvas || !mCanvas->CurrentPage())
         return;

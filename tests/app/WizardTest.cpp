@@ -482,6 +482,29 @@ TEST(Wizard, SavingAProgramTemplateAsksForAName) {
 }
 
 // The user category's templates are saved in place.
+// After 新規作成 or 開く the input boxes hold the new document's values, never what was
+// typed for the one before.
+TEST(Wizard, TheInputBoxesFollowTheDocumentOpened) {
+    MessageCatcher messages(false);
+    Wizard w;
+    const QString path = w.docs.filePath(QStringLiteral("開く.tda"));
+    ASSERT_TRUE(writeWizardTemplate(path, QStringLiteral("開いた題")));
+    auto* title = w.window->findChild<QLineEdit*>(QStringLiteral("Edit_Title"));
+    auto* author = w.window->findChild<QLineEdit*>(QStringLiteral("Edit_Creater"));
+    ASSERT_TRUE(title && author);
+    title->setText(QStringLiteral("前の文書の題"));
+    ASSERT_TRUE(w.window->OpenTemplate(path));
+    EXPECT_EQ(title->text(), QStringLiteral("開いた題"));
+    EXPECT_EQ(author->text(), QStringLiteral("作成者"));
+    EXPECT_FALSE(w.window->HasUnsavedChanges());
+
+    testing_support::ScriptedCompanions scripted(
+        {QStringLiteral("PaperNewSettingDlg|1|values=0,0,1,1,0,0,0,0,0,0,0,0,1,1,500,500")});
+    w.window->findChild<QAction*>(QStringLiteral("Action_NewFile"))->trigger();
+    EXPECT_EQ(title->text(), QString());
+    EXPECT_EQ(author->text(), QString());
+}
+
 TEST(Wizard, UserTemplatesAreSavedInPlace) {
     MessageCatcher messages;
     Wizard w;
