@@ -46,6 +46,7 @@ public:
     // Printed sheets (pages of all jobs) so far, and where they went: the PDF file or the
     // queue's name.
     int Sheets() const { return mSheets; }
+    int Jobs() const { return mJobs; }
     QString Destination() const;
 
 private:

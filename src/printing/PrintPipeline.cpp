@@ -35,6 +35,9 @@
 namespace {
 
 const QString kJobTitle = QStringLiteral("Sorvela");
+// Large enough that a day's merge is a handful of jobs, small enough that the printer
+// starts long before a 10,000-sheet run is drawn.
+constexpr int kSheetsPerJob = 500;
 
 void collectPrintable(TPriBase* object, std::vector<TPriBase*>& out) {
     if (!object || object->UndoCheck)
@@ -561,6 +564,7 @@ bool TPrintPipeline::PrintPages(bool hideWindow, bool recorded, bool showDialog,
 bool TPrintPipeline::PrintWithSettings(const TPrintSettings& settings, bool recorded) {
     mLastError.clear();
     mPrintedSheets = 0;
+    mPrintJobs = 0;
     mOutputName.clear();
     if (!Document.Paper || !Document.Page)
         return false;
@@ -611,82 +615,74 @@ void TPrintPipeline::PrintRecorded(const TPrintSettings& settings) {
     // CUPS jobs are drawn to files in a folder of their own.
     const TSpoolFolder jobFolder(QStringLiteral("job"));
     TPrintOutput out(jobFolder.path());
-    auto job = [&](const std::function<void(QPainter&)>& draw) {
-        out.BeginJob(kJobTitle);
-        try {
-            draw(out.Painter());
+    // A print is one job; a very long one is cut into jobs of kSheetsPerJob sheets so the
+    // printer starts on the first while the rest is drawn, and the queue holds a few.
+    int sheetsInJob = 0;
+    auto sheet = [&](const std::function<void(QPainter&)>& draw) {
+        if (sheetsInJob == 0)
+            out.BeginJob(kJobTitle);
+        else
+            out.NewPage();
+        draw(out.Painter());
+        if (++sheetsInJob == kSheetsPerJob) {
             out.EndJob();
-        } catch (...) {
-            out.AbortJob();
-            throw;
+            sheetsInJob = 0;
         }
+    };
+    auto loadPage = [](const QString& path, TMetafileEx& page) {
+        if (!page.LoadFromFile(path))
+            throw EPrinterError(QStringLiteral("一時ファイルを読み込めません: %1").arg(path).toStdString());
     };
 
     const bool files = !mTempFiles.isEmpty();
     const int count = files ? int(mTempFiles.size()) : mRecorder.PageCount();
     const int first = settings.PageAll ? 1 : std::max(settings.FirstPage, 1);
     const int last = settings.PageAll ? count : std::min(settings.LastPage, count);
+    // Sheets recorded whole (page files) are stretched over the printable area; sheets
+    // kept in memory are drawn at their own size.
+    const bool stretched = files && UsesPageFiles(Document.Page->PrintType);
     // CUPS makes the copies of a queue's job itself; a PDF holds them, collated.
     const int copies = PrinterIsPdfStandIn() ? std::clamp(LockDeviceMode().Copies, 1, kMaxCopies) : 1;
-    for (int copy = 0; copy < copies; ++copy) {
-        const bool lastCopy = copy + 1 == copies;
-        if (!files) {
-            if (!settings.Turn) {
-                if (first <= last)
-                    job([&](QPainter& p) {
-                        for (int i = first; i <= last; ++i) {
-                            if (i > first)
-                                out.NewPage();
-                            mRecorder.GetPage(i - 1).Draw(p, QPointF(target));
-                        }
-                    });
-            } else {
-                for (int i = first; i <= last; ++i) {
-                    const TMetafileEx& page = mRecorder.GetPage(i - 1);
-                    // Unscaled: the page's own size at the printer's resolution.
-                    const double sx = double(info.DpiX) / page.DeviceInch().x();
-                    const double sy = double(info.DpiY) / page.DeviceInch().y();
-                    const QSize size(qRound(page.Width() * sx), qRound(page.Height() * sy));
-                    job([&](QPainter& p) { drawTurned(p, page, size, at, offset, info); });
-                }
-            }
-        } else if (!settings.Turn && !UsesPageFiles(Document.Page->PrintType)) {
-            // Group pages and group flow print as one job, as when their sheets stayed in
-            // memory; only one sheet is loaded at a time.
-            if (first <= last)
-                job([&](QPainter& p) {
-                    bool started = false;
-                    for (int i = first; i <= last; ++i) {
-                        const QString path = mTempFiles.at(i - 1);
-                        if (!QFile::exists(path))
-                            continue;
-                        TMetafileEx page;
-                        if (!page.LoadFromFile(path))
-                            throw EPrinterError(QStringLiteral("一時ファイルを読み込めません: %1").arg(path).toStdString());
-                        if (started)
-                            out.NewPage();
-                        started = true;
-                        page.Draw(p, QPointF(target));
-                        if (lastCopy)
-                            QFile::remove(path);
-                    }
-                });
-        } else {
+    try {
+        for (int copy = 0; copy < copies; ++copy) {
+            const bool lastCopy = copy + 1 == copies;
             for (int i = first; i <= last; ++i) {
-                const QString path = mTempFiles.at(i - 1);
-                if (!QFile::exists(path))
-                    continue; // a page file that has gone is passed over
-                TMetafileEx page;
-                if (!page.LoadFromFile(path))
-                    throw EPrinterError(QStringLiteral("一時ファイルを読み込めません: %1").arg(path).toStdString());
-                if (settings.Turn)
-                    job([&](QPainter& p) { drawTurned(p, page, printable, at, offset, info); });
-                else
-                    job([&](QPainter& p) { page.Draw(p, QRectF(QPointF(target), QSizeF(printable))); });
-                if (lastCopy)
+                TMetafileEx loaded;
+                const TMetafileEx* page = nullptr;
+                QString path;
+                if (files) {
+                    path = mTempFiles.at(i - 1);
+                    if (!QFile::exists(path))
+                        continue; // a page file that has gone is passed over
+                    loadPage(path, loaded);
+                    page = &loaded;
+                } else {
+                    page = &mRecorder.GetPage(i - 1);
+                }
+                if (settings.Turn) {
+                    QSize size = printable;
+                    if (!files) {
+                        // Unscaled: the page's own size at the printer's resolution.
+                        const double sx = double(info.DpiX) / page->DeviceInch().x();
+                        const double sy = double(info.DpiY) / page->DeviceInch().y();
+                        size = QSize(qRound(page->Width() * sx), qRound(page->Height() * sy));
+                    }
+                    sheet([&](QPainter& p) { drawTurned(p, *page, size, at, offset, info); });
+                } else if (stretched) {
+                    sheet([&](QPainter& p) { page->Draw(p, QRectF(QPointF(target), QSizeF(printable))); });
+                } else {
+                    sheet([&](QPainter& p) { page->Draw(p, QPointF(target)); });
+                }
+                if (files && lastCopy)
                     QFile::remove(path);
             }
         }
+        if (sheetsInJob > 0)
+            out.EndJob();
+    } catch (...) {
+        if (sheetsInJob > 0)
+            out.AbortJob();
+        throw;
     }
     if (out.Sheets() == 0)
         throw EPrinterError("印刷するページがありません。");
@@ -694,6 +690,7 @@ void TPrintPipeline::PrintRecorded(const TPrintSettings& settings) {
     if (!out.Commit(error))
         throw EPrinterError(error.toStdString());
     mPrintedSheets = out.Sheets();
+    mPrintJobs = out.Jobs();
     mOutputName = out.Destination();
 }
 

@@ -171,6 +171,8 @@ public:
     int RecordedSheets() const { return mRecordedSheets; }
     int RecordedRecords() const { return mRecordedRecords; }
     int PrintedSheets() const { return mPrintedSheets; }
+    // The jobs the last print handed to the queue (or wrote into the PDF file).
+    int PrintJobs() const { return mPrintJobs; }
     QString OutputName() const { return mOutputName; }
     // Why the last command printed nothing; empty after success or a cancelled dialog.
     QString LastError() const { return mLastError; }
@@ -202,6 +204,7 @@ private:
     int mRecordedSheets = 0;
     int mRecordedRecords = 0;
     int mPrintedSheets = 0;
+    int mPrintJobs = 0;
     int mLostSymbols = 0;
     QStringList mLostSymbolCells;
     QString mOutputName;

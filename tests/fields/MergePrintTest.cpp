@@ -111,6 +111,7 @@ TEST_F(MergePrint, PrintTypesRecordTheirSheets) {
         EXPECT_EQ(run.result.value(QStringLiteral("pages")).toInt(), c.pages) << c.name;
         EXPECT_EQ(run.result.value(QStringLiteral("records")).toInt(), c.records) << c.name;
         EXPECT_EQ(print_fixtures::pdfPageCount(pdf("t.pdf")), c.pages) << c.name;
+        EXPECT_EQ(run.result.value(QStringLiteral("jobs")).toInt(), 1) << c.name; // a print is one job
     }
 }
 

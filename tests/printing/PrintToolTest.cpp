@@ -239,6 +239,31 @@ TEST(CupsPrint, AJobToTheCupsPdfQueueIsAPdfOfTheSheetWhoseCodesDecode) {
     QFile::remove(pdf);
 }
 
+TEST(CupsPrint, AMergeOfTwelveSheetsIsOneJobInTheQueue) {
+    if (!underCups())
+        GTEST_SKIP() << "runs under the private CUPS scheduler (ctest -R printing_cups)";
+    const QStringList before = QDir(cupsPdfFolder()).entryList({QStringLiteral("Sorvela-job_*.pdf")}, QDir::Files);
+    testing_support::ToolOptions options;
+    options.env.insert(QStringLiteral("SORVELA_HOME"), testing_support::exeDir());
+    options.timeoutMs = 300000;
+    const ToolRun r = testing_support::RunTool(
+        {QStringLiteral("print"),
+         QDir(testing_support::exeDir()).filePath(QString::fromUtf8("Template/Sample/宛名ラベル_レコード印刷.tda")),
+         QStringLiteral("--printer"), QStringLiteral("SorvelaPDF")},
+        options);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(r.out.trimmed()).object();
+    EXPECT_EQ(json.value(QStringLiteral("sheets")).toInt(), 12);
+    EXPECT_EQ(json.value(QStringLiteral("jobs")).toInt(), 1);
+    const QString pdf = waitForNewPdf(before, 60);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF came out of cups-pdf";
+    QThread::msleep(1500); // a second job, were there one, would have landed by now
+    const QStringList after = QDir(cupsPdfFolder()).entryList({QStringLiteral("Sorvela-job_*.pdf")}, QDir::Files);
+    EXPECT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(pdfPageCount(pdf), 12);
+    QFile::remove(pdf);
+}
+
 TEST(CupsPrint, TraysAreTheMediaSourcesOfTheQueueAndAProfileKeepsOne) {
     if (!underCups())
         GTEST_SKIP() << "runs under the private CUPS scheduler (ctest -R printing_cups)";

@@ -199,6 +199,7 @@ int print(const QStringList& args) {
     QJsonObject result;
     result.insert(QStringLiteral("pages"), pipeline.RecordedSheets());
     result.insert(QStringLiteral("sheets"), pipeline.PrintedSheets());
+    result.insert(QStringLiteral("jobs"), pipeline.PrintJobs());
     result.insert(QStringLiteral("records"), pipeline.RecordedRecords());
     result.insert(QStringLiteral("lostSymbols"), pipeline.LostSymbols());
     result.insert(QStringLiteral("output"), pipeline.OutputName());
