@@ -553,8 +553,13 @@ bool TPrintPipeline::PrintPages(bool hideWindow, bool recorded, bool showDialog,
         settings.Turn = dialog.TurnCheck();
         settings.OffsetRight = dialog.OffsetRight();
         settings.OffsetDown = dialog.OffsetDown();
+        const QPoint recordedSeat(StartSeatX, StartSeatY);
         StartSeatX = dialog.StartSeatPosX() - 1;
         StartSeatY = dialog.StartSeatPosY() - 1;
+        // What the preview recorded has its labels from the old start cell; the print
+        // must be what the dialog asked for.
+        if (recorded && recordedSeat != QPoint(StartSeatX, StartSeatY))
+            recorded = false;
     }
     if (hideWindow && Parent)
         Parent->window()->showMinimized();

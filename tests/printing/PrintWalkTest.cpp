@@ -3,6 +3,9 @@
 #include "PrintFixtures.h"
 
 #include "objects/PriGroup.h"
+#include "printing/FrmPrintDialog.h"
+#include "printing/PrintPipeline.h"
+#include "printing/PrinterUtils.h"
 #include "support/TestSupport.h"
 #include "support/ToolRun.h"
 
@@ -125,5 +128,41 @@ TEST(PrintWalk, APdfHoldsTheCopiesCollated) {
                             {QStringLiteral("--records"), records, QStringLiteral("--copies"), QString::number(copies)}),
                   0);
         EXPECT_EQ(pdfPageCount(pdf), 2 * copies) << copies;
+    }
+}
+
+// The preview records with the document's start cell; its 印刷 asks again, and a start
+// cell chosen there must print as the toolbar's 印刷 prints it.
+TEST(PrintWalk, PrintingFromThePreviewHonoursTheStartCellOfItsDialog) {
+    QTemporaryDir dir;
+    TDoc doc = qrDocument(3);
+    doc.page().RecordFile1 = QStringLiteral("not-loaded.txt"); // the sample: one label
+    const TPriPaper paper = doc.Paper;
+    TPriDocument loaded;
+    ASSERT_TRUE(loadDocument(doc, dir.filePath(QStringLiteral("seat.tda")), loaded));
+    auto startAt = [](int row, int column) {
+        return [=](TPrintDlgSX& d) {
+            d.RowSpin()->setValue(row);
+            d.ColumnSpin()->setValue(column);
+            d.accept();
+            return true;
+        };
+    };
+    std::vector<bool> expected(6, false);
+    expected[2 * 2 + 1] = true; // row 3, column 2
+    for (const bool fromPreview : {false, true}) {
+        const QString pdf = dir.filePath(fromPreview ? QStringLiteral("preview.pdf") : QStringLiteral("toolbar.pdf"));
+        SelectPdfOutput(pdf, 300);
+        TPrintPipeline pipeline{TPrintDocument(loaded, 0)};
+        pipeline.RunDialog = startAt(3, 2);
+        if (fromPreview) {
+            // The preview's 印刷 pressed.
+            const testing_support::ScriptedCompanions preview({QStringLiteral("PrintPreviewDlg|1")});
+            pipeline.PreviewPages(QString());
+            ASSERT_TRUE(QFile::exists(pdf)) << pipeline.LastError().toStdString();
+        } else {
+            ASSERT_TRUE(pipeline.PrintPages(false, false, true, QString())) << pipeline.LastError().toStdString();
+        }
+        EXPECT_EQ(cellsWithCode(renderPdf(pdf, 1, 300), paper, 300), expected) << fromPreview;
     }
 }
