@@ -442,7 +442,7 @@ void TPrintMainForm::ViewMenuOpening() {
         return;
     mMenuGrid->setChecked(mCanvas->BltGridCheck);
     mMenuMargin->setChecked(mCanvas->BltMarginCheck);
-    mMenuMargin->setEnabled(mCanvas->IsSingleLabel());
+    mMenuMargin->setEnabled(mCanvas->IsWholePage());
     mMenuToolBar->setChecked(mSideBarCheck);
     mMenuRuler->setChecked(!mRulerSide->isHidden() && !mRulerLong->isHidden());
     const TBltSize zoomOfTag[4] = {bsNormal, bsStretch, bs200, bs300};

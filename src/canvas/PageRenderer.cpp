@@ -23,7 +23,7 @@ void Render(const TPriDocument& document, TMetafileEx& recorder, QImage& view, c
         } else {
             rec.fillRect(area, Qt::white);
         }
-        if (look.Mode == bmLayout && look.MarginFrame && document.IsSingleLabel()) {
+        if (look.Mode == bmLayout && look.MarginFrame && document.IsWholePage()) {
             const TRect m = look.PrintMargins;
             rec.setPen(QPen(toQColor(look.MarginColor), 1, Qt::DotLine, Qt::FlatCap, Qt::MiterJoin));
             rec.setBrush(Qt::NoBrush);

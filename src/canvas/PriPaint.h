@@ -120,7 +120,7 @@ public:
     QString GetRecordFile2() const { return mDocument->GetRecordFile2(); }
     bool HasObjects() const { return mDocument->HasObjects(); }
     bool HasBackground() const { return mDocument->HasBackground(); }
-    bool IsSingleLabel() const { return mDocument->IsSingleLabel(); }
+    bool IsWholePage() const { return mDocument->IsWholePage(); }
     void SetBackgroundFromFile(const QString& path);
     void RefreshBackgroundView() { mDocument->RefreshBackgroundView(); }
     void NumberObjects() { mDocument->NumberObjects(); }

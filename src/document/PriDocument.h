@@ -87,6 +87,7 @@ public:
     bool HasObjects() const;
     bool HasBackground() const;
     bool IsSingleLabel() const { return PrintPaper.IsSingleLabel(); }
+    bool IsWholePage() const { return PrintPaper.IsWholePage(); }
     // Loads the current page's background from a picture file (unchanged when it cannot be
     // read) and stretches it to the page; false when nothing was loaded.
     bool SetBackgroundFromFile(const QString& path);

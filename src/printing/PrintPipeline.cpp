@@ -201,23 +201,30 @@ std::vector<TSheetPlan> PlanSheets(const TPlanInput& in) {
 TSheetGeometry SheetGeometry(const TPriPaper& paper, QPoint pageSize, const TPrinterInfo& info) {
     TSheetGeometry g;
     const double dx = info.DpiX, dy = info.DpiY;
-    const bool single = paper.IsSingleLabel();
-    if (single)
-        g.Label = {Rnd(info.PrintableWidthMM / 25.4 * dx), Rnd(info.PrintableHeightMM / 25.4 * dy)};
-    else
-        g.Label = {Rnd(paper.PageWidth() / 254.0 * dx), Rnd(paper.PageHeight() / 254.0 * dy)};
+    g.Printable = {Rnd(info.PrintableWidthMM / 25.4 * dx), Rnd(info.PrintableHeightMM / 25.4 * dy)};
+    g.WholePage = paper.IsWholePage();
+    g.Label = {Rnd(paper.PageWidth() / 254.0 * dx), Rnd(paper.PageHeight() / 254.0 * dy)};
     g.Gap = {Trunc(paper.GapX / 254.0 * dx), Trunc(paper.GapY / 254.0 * dy)};
-    if (single && info.PhysicalWidth > 0 && info.PhysicalHeight > 0) {
+    if (g.WholePage && info.PhysicalWidth > 0 && info.PhysicalHeight > 0) {
+        // What lies inside the printer's margins is fitted into the printable area with
+        // one scale for both axes, centred: a circle stays a circle whatever the sheet.
         const double pw = info.PhysicalWidth, ph = info.PhysicalHeight;
         g.Margins = {Trunc(info.MarginLeft / pw * pageSize.x()), Trunc(info.MarginTop / ph * pageSize.y()),
                      Trunc(info.MarginRight / pw * pageSize.x()), Trunc(info.MarginBottom / ph * pageSize.y())};
-        g.Origin = {0, 0};
+        const double sourceW = pageSize.x() - g.Margins.Left - g.Margins.Right;
+        const double sourceH = pageSize.y() - g.Margins.Top - g.Margins.Bottom;
+        if (sourceW > 0 && sourceH > 0) {
+            const double s = std::min(g.Printable.x() / sourceW, g.Printable.y() / sourceH);
+            g.Label = {Rnd(s * sourceW), Rnd(s * sourceH)};
+        } else {
+            g.Label = g.Printable;
+        }
+        g.Origin = {(g.Printable.x() - g.Label.x()) / 2, (g.Printable.y() - g.Label.y()) / 2};
     } else {
         g.Margins = {};
         g.Origin = {Trunc(paper.OffsetX / 254.0 * dx) - info.MarginLeft,
                     Trunc(paper.OffsetY / 254.0 * dy) - info.MarginTop};
     }
-    g.Printable = {Rnd(info.PrintableWidthMM / 25.4 * dx), Rnd(info.PrintableHeightMM / 25.4 * dy)};
     return g;
 }
 
@@ -328,7 +335,7 @@ void TPrintPipeline::RecordCell(const TCellPlan& cell, const TSheetGeometry& g, 
     const QRect cellRect(corner, QSize(g.Label.x(), g.Label.y()));
     const QPoint pageSize = Document.PageSize;
     const QPoint dpi(info.DpiX, info.DpiY);
-    const bool single = Document.Paper->IsSingleLabel();
+    const bool single = g.WholePage;
     Document.Page->DrawBackground(canvas, cellRect, pageSize, g.Margins);
     if (cell.BackgroundOnly)
         return;
@@ -728,7 +735,7 @@ void TPrintPipeline::PreviewPages(const QString& profilePath) {
         std::int32_t(tenths(info.MarginTop, info.PhysicalHeight, h)),
         std::int32_t(tenths(info.MarginRight, info.PhysicalWidth, w)),
         std::int32_t(tenths(info.MarginBottom, info.PhysicalHeight, h)), std::int32_t(w), std::int32_t(h),
-        std::int32_t(Document.MarginColor), std::int16_t(paper.IsSingleLabel() ? 1 : 0), std::int32_t(offsetX),
+        std::int32_t(Document.MarginColor), std::int16_t(paper.IsWholePage() ? 1 : 0), std::int32_t(offsetX),
         std::int32_t(offsetY), &mTempFiles);
     if (shown && *shown != 0)
         PrintPages(false, true, true, profilePath);

@@ -100,6 +100,7 @@ struct TSheetGeometry {
     TRect Margins;         // page margins M, layout pixels
     QPoint Origin;         // sheet origin (sx, sy) relative to the printable area
     QPoint Printable;      // (pw, ph)
+    bool WholePage = false; // a single label that is the sheet, fitted into (pw, ph)
     QPoint CellCorner(int row, int column) const {
         return {column * (Label.x() + Gap.x()), row * (Label.y() + Gap.y())};
     }

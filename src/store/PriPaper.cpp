@@ -2,6 +2,8 @@
 
 #include "io/PriStream.h"
 
+#include <algorithm>
+
 namespace {
 
 std::int32_t TPriPaper::* const kFields[TPriPaper::kValueCount] = {
@@ -11,6 +13,17 @@ std::int32_t TPriPaper::* const kFields[TPriPaper::kValueCount] = {
     &TPriPaper::Columns,     &TPriPaper::Rows,        &TPriPaper::LabelWidth, &TPriPaper::LabelHeight};
 
 } // namespace
+
+bool TPriPaper::IsWholePage() const {
+    if (!IsSingleLabel())
+        return false;
+    if (SheetWidth <= 0 || SheetHeight <= 0)
+        return true;
+    constexpr int kSlack = 10; // 0.1 mm units
+    const auto [labelShort, labelLong] = std::minmax(LabelWidth, LabelHeight);
+    const auto [sheetShort, sheetLong] = std::minmax(SheetWidth, SheetHeight);
+    return labelShort >= sheetShort - kSlack && labelLong >= sheetLong - kSlack;
+}
 
 TPriPaper TPriPaper::Default() {
     TPriPaper p;

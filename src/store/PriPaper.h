@@ -39,6 +39,10 @@ public:
     std::int32_t value(int n) const;
 
     bool IsSingleLabel() const { return Columns == 1 && Rows == 1; }
+    // A single label that is the sheet itself (within 1 mm, either way round), or whose
+    // sheet is not known: it is fitted into what the printer can reach. A smaller single
+    // label prints at its true size where the sheet places it, as a label of a grid does.
+    bool IsWholePage() const;
     // A single-label landscape paper is designed turned.
     std::int32_t PageWidth() const { return IsSingleLabel() && Portrait == 0 ? LabelHeight : LabelWidth; }
     std::int32_t PageHeight() const { return IsSingleLabel() && Portrait == 0 ? LabelWidth : LabelHeight; }

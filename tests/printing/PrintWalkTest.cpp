@@ -3,6 +3,7 @@
 #include "PrintFixtures.h"
 
 #include "objects/PriGroup.h"
+#include "objects/PriShape.h"
 #include "printing/FrmPrintDialog.h"
 #include "printing/PrintPipeline.h"
 #include "printing/PrinterUtils.h"
@@ -164,5 +165,58 @@ TEST(PrintWalk, PrintingFromThePreviewHonoursTheStartCellOfItsDialog) {
             ASSERT_TRUE(pipeline.PrintPages(false, false, true, QString())) << pipeline.LastError().toStdString();
         }
         EXPECT_EQ(cellsWithCode(renderPdf(pdf, 1, 300), paper, 300), expected) << fromPreview;
+    }
+}
+
+// A single label smaller than its sheet is a label, not a page: it prints at its true size
+// where the sheet's offset puts it. One that is the whole sheet is fitted into what the
+// printer reaches with one scale, so its circle stays round.
+TEST(PrintWalk, ASingleLabelPrintsAtItsTrueSizeAndAWholePageStaysRound) {
+    const struct {
+        const char* name;
+        int labelW, labelH, offsetX, offsetY;
+    } cases[] = {
+        {"100 x 50 mm label at (20, 30) mm", 1000, 500, 200, 300},
+        {"the whole A4 page", 2100, 2970, 0, 0},
+    };
+    constexpr int dpi = 300;
+    auto px = [](double mm) { return mm / 25.4 * dpi; };
+    for (const auto& c : cases) {
+        TDoc doc;
+        doc.Paper = TPriPaper{};
+        doc.Paper.PaperValue1 = 1;
+        doc.Paper.Portrait = 1;
+        doc.Paper.PaperFlag = 1;
+        doc.Paper.SheetWidth = 2100;
+        doc.Paper.SheetHeight = 2970;
+        doc.Paper.OffsetX = c.offsetX;
+        doc.Paper.OffsetY = c.offsetY;
+        doc.Paper.Columns = doc.Paper.Rows = 1;
+        doc.Paper.LabelWidth = c.labelW;
+        doc.Paper.LabelHeight = c.labelH;
+        doc.Pages.push_back(std::make_unique<TPriData>());
+        auto circle = std::make_unique<TPriShape>();
+        circle->Shape = Ellipse;
+        circle->Pen = TPriPen{0x000000, psSolid, 1};
+        circle->Brush = TPriBrush{0x000000, bsSolid};
+        circle->MmLeft = 100;
+        circle->MmTop = 50;
+        circle->MmWidth = circle->MmHeight = 400;
+        doc.page().Append(std::move(circle));
+
+        QTemporaryDir dir;
+        const QString tda = dir.filePath(QStringLiteral("single.tda"));
+        ASSERT_TRUE(writeTemplate(doc, tda));
+        const QString pdf = dir.filePath(QStringLiteral("single.pdf"));
+        ASSERT_EQ(printTool(tda, pdf), 0) << c.name;
+        const QRect ink = inkBox(renderPdf(pdf, 1, dpi));
+        ASSERT_FALSE(ink.isEmpty()) << c.name;
+        EXPECT_NEAR(ink.width(), px(40), px(0.5)) << c.name;
+        EXPECT_NEAR(ink.height(), px(40), px(0.5)) << c.name;
+        EXPECT_LE(std::abs(ink.width() - ink.height()), 2) << c.name;
+        if (c.labelW < 2100) {
+            EXPECT_NEAR(ink.left(), px(20 + 10), px(0.5)) << c.name;
+            EXPECT_NEAR(ink.top(), px(30 + 5), px(0.5)) << c.name;
+        }
     }
 }
