@@ -82,10 +82,12 @@ void TPriField::SetBltmode(TBltMode mode) {
 void TPriField::SaveGlyphs() {
     if (!BltStrings.isEmpty())
         SavedGlyphs = Glyphs;
+    SavedTextCut = TextCut;
 }
 
 void TPriField::RestoreGlyphs() {
     Glyphs = SavedGlyphs;
+    TextCut = SavedTextCut;
     if (FieldMode != fmSubMode || mBltmode != bmLayout) {
         SetDataString(DirectString);
         mDataStringKept = mDirectKept;

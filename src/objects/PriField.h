@@ -44,6 +44,7 @@ public:
 
     // Copy of the glyphs kept around merge printing.
     std::vector<TBltPos> SavedGlyphs;
+    bool SavedTextCut = false;
 
     // --- operation added after the label's ---
     // The merged value of one cell: page or record `number` of `count`. Text states show

@@ -226,10 +226,26 @@ void TPriLabel::PlaceDistributed(TTextMeasurer& canvas, const QStringList& segme
     index = clampInt(i);
 }
 
+// A small red corner inside the box's bottom right: the text goes on past what is shown.
+void TPriLabel::DrawCutMark(QPainter& canvas, const TRect& r) {
+    const int side = std::min({6, r.Right - r.Left, r.Bottom - r.Top});
+    if (side <= 1)
+        return;
+    const QPoint corner(r.Right - 1, r.Bottom - 1);
+    const QPoint points[] = {corner, corner - QPoint(side, 0), corner - QPoint(0, side)};
+    canvas.save();
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(QColor(220, 0, 0));
+    canvas.drawPolygon(points, 3);
+    canvas.restore();
+}
+
 void TPriLabel::ClipIntersect(const TRect& a, const TRect& b, TRect& c) const { c = TTextLayout::ClipIntersect(a, b); }
 
 void TPriLabel::LayoutGlyphs(TTextMeasurer& canvas, const TRect& r, const QStringList& lines, TBltMode) {
-    TTextLayout(TextSettings(), canvas).LayoutGlyphs(r, lines, Glyphs);
+    TTextLayout layout(TextSettings(), canvas);
+    layout.LayoutGlyphs(r, lines, Glyphs);
+    TextCut = !lines.isEmpty() && layout.Cut();
 }
 
 void TPriLabel::RebuildLines() {
@@ -288,8 +304,9 @@ void TPriLabel::RenderText(QPainter& canvas, const TRect& r1, const TRect& r2, i
     ClipIntersect(r1, r2, clip);
     const bool device = mode == bmPrint || mode == bmPreview;
     canvas.save();
-    if (device)
-        canvas.setClipRegion(clip.isEmpty() ? QRegion() : QRegion(clip.toQRect()));
+    // Every view cuts the text at its box as the print does: what the canvas shows past
+    // the box would not be on paper.
+    canvas.setClipRegion(clip.isEmpty() ? QRegion() : QRegion(clip.toQRect()));
     FillBack(canvas, r1, mode);
 
     TGlyphStyle style;
@@ -359,6 +376,8 @@ void TPriLabel::PrintObject(QPainter& canvas, const QRect& r, const QRect& cell,
 void TPriLabel::DrawObject(TBltMode mode, QPainter& canvas) {
     const TRect r = BoundsRect();
     RenderText(canvas, r, r, SameFSize, mode, r, QPoint(0, 0), true, GetPageSize());
+    if (mode == bmLayout && TextCut)
+        DrawCutMark(canvas, r);
     DrawFocus(canvas);
 }
 

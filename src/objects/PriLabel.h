@@ -52,6 +52,8 @@ public:
     QStringList BltStrings;          // the broken lines
     std::vector<TBltPos> Glyphs;     // one record per character of BltStrings
     bool NotLaidOut = true;          // until the first Relayout the label draws its background only
+    bool TextCut = false;            // the last layout did not fit the box: the end is cut
+    static void DrawCutMark(QPainter& canvas, const TRect& r);
     int ScreenSpace = 0;             // character extra at the layout resolution, pixels
     mutable int PrintSpace = 0;      // character extra on the device last asked for, pixels
 

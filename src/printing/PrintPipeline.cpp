@@ -352,6 +352,13 @@ void TPrintPipeline::RecordCell(const TCellPlan& cell, const TSheetGeometry& g, 
         canvas.save();
         o->PrintObject(canvas, r, cellRect, g.Margins, corner, single);
         canvas.restore();
+        if (const auto* label = dynamic_cast<const TPriLabel*>(o); label && label->TextCut) {
+            ++mCutTexts;
+            if (Strict)
+                throw EPrinterError(QStringLiteral("枠に収まらない文字があります: 「%1」")
+                                        .arg(label->DataString().left(20))
+                                        .toStdString());
+        }
         const auto* field = dynamic_cast<const TPriField*>(o);
         if (!field || !field->SymbolMissing())
             return;
@@ -440,6 +447,7 @@ bool TPrintPipeline::RecordSheets(const std::vector<TSheetPlan>& sheets, const T
     // Fields get their merged values cell by cell; afterwards the document looks as before.
     const TMergeGlyphGuard keepGlyphs(objects);
     mLostSymbols = 0;
+    mCutTexts = 0;
     mLostSymbolCells.clear();
     std::set<int> records;
     int done = 0;

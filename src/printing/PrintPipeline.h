@@ -184,6 +184,9 @@ public:
     int LostSymbols() const { return mLostSymbols; }
     const QStringList& LostSymbolCells() const { return mLostSymbolCells; }
     bool Strict = false;
+    // Labels and fields printed with text their box could not hold (their end cut), one
+    // a cell they were cut in. With Strict the first ends the recording as a failure.
+    int CutTexts() const { return mCutTexts; }
 
     // The printable objects of a page: PrintCheck set, not deleted for undo, groups
     // replaced by their members, in page order.
@@ -207,6 +210,7 @@ private:
     int mPrintedSheets = 0;
     int mPrintJobs = 0;
     int mLostSymbols = 0;
+    int mCutTexts = 0;
     QStringList mLostSymbolCells;
     QString mOutputName;
     QString mLastError;

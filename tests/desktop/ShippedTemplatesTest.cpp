@@ -4,8 +4,10 @@
 // round label or over its hub hole.
 #include "support/TestSupport.h"
 
+#include "document/PriDocument.h"
 #include "objects/PriField.h"
 #include "objects/PriImage.h"
+#include "store/PriData.h"
 #include "store/TemplateReader.h"
 
 #include <QDir>
@@ -135,3 +137,29 @@ TEST(ShippedTemplates, TextOnRoundLabelsStaysBetweenTheHubHoleAndTheEdge) {
 }
 
 } // namespace
+
+// A spine carries the whole title: twenty characters, as a user types one, fit its
+// column with nothing cut, in every design with a spine.
+TEST(ShippedTemplates, ASpineHoldsATitleOfTwentyCharacters) {
+    const QString title = QString::fromUtf8("はじまりの歌と春の坂道のひだまりワルツ集");
+    ASSERT_EQ(title.size(), 20);
+    for (const TExpected& t : kShipped) {
+        if (t.spines == 0)
+            continue;
+        SCOPED_TRACE(t.file);
+        TPriDocument doc;
+        ASSERT_TRUE(doc.LoadTemplate(pathOf(t)).Ok);
+        int spines = 0;
+        doc.Page(0)->ForEachObject([&](TPriBase* o) {
+            auto* field = dynamic_cast<TPriField*>(o);
+            if (!field || field->CategoryNum != 0 || field->FontAngle != faLong)
+                return;
+            ++spines;
+            field->SetDataString(title);
+            field->Relayout(TPriBase::iScreenInch(), true);
+            ASSERT_FALSE(field->BltStrings.isEmpty());
+            EXPECT_FALSE(field->TextCut) << field->BltStrings.join(QLatin1Char('|')).toStdString();
+        });
+        EXPECT_EQ(spines, t.spines);
+    }
+}

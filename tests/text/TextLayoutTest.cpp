@@ -451,3 +451,48 @@ TEST(Robustness, AnyBoxAndSettingsKeepOneRecordPerCharacter) {
 }
 
 } // namespace
+
+// --- text longer than its box ---
+
+// Whatever the direction and alignment, the first character of a text that does not fit
+// lies inside the box (its end is what is cut) and the layout says it cut; a text that
+// fits is not called cut.
+TEST(Overflow, TheBeginningStaysInTheBoxInEveryDirectionAndAlignment) {
+    TFixedMeasurer m(10, 10, 10, 20);
+    const TRect box{0, 0, 60, 40};
+    const QStringList tooMany = linesOf("ab|cd|ef|gh|ij|kl"); // six lines of 20 in a 40 box
+    const QStringList tooLong = {u8("abcdefghij")};          // one line of 100 in 40 or 60
+    const QStringList fits = {u8("ab")};
+    for (const bool vertical : {false, true})
+        for (int side = psLeft; side <= psRyoutan; ++side)
+            for (int along = tlTop; along <= tlRyoutan; ++along) {
+                TTextSettings s;
+                s.FontAngle = vertical ? faLong : faSide;
+                s.BltAngle = vertical ? 2700 : 0;
+                s.SidePos = TSidePos(side);
+                s.LongPos = TLongPos(along);
+                const std::string what = (vertical ? "vertical side " : "horizontal side ") + std::to_string(side) +
+                                         " along " + std::to_string(along);
+                for (const QStringList& text : {tooMany, tooLong}) {
+                    TTextLayout l(s, m);
+                    std::vector<TBltPos> g;
+                    l.LayoutGlyphs(box, text, g);
+                    ASSERT_FALSE(g.empty());
+                    EXPECT_EQ(g[0].Text, QChar(u'a')) << what;
+                    if (vertical) {
+                        // A column: X is its right edge, Y the top of the character.
+                        EXPECT_LE(g[0].X, box.Right) << what;
+                        EXPECT_GE(g[0].X - 20, box.Left) << what;
+                        EXPECT_GE(g[0].Y, box.Top) << what;
+                    } else {
+                        EXPECT_GE(g[0].X, box.Left) << what;
+                        EXPECT_GE(g[0].Y, box.Top) << what;
+                    }
+                    EXPECT_TRUE(l.Cut()) << what;
+                }
+                TTextLayout l(s, m);
+                std::vector<TBltPos> g;
+                l.LayoutGlyphs(box, fits, g);
+                EXPECT_FALSE(l.Cut()) << what;
+            }
+}

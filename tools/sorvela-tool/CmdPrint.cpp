@@ -202,6 +202,7 @@ int print(const QStringList& args) {
     result.insert(QStringLiteral("jobs"), pipeline.PrintJobs());
     result.insert(QStringLiteral("records"), pipeline.RecordedRecords());
     result.insert(QStringLiteral("lostSymbols"), pipeline.LostSymbols());
+    result.insert(QStringLiteral("cutTexts"), pipeline.CutTexts());
     result.insert(QStringLiteral("output"), pipeline.OutputName());
     std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
     return 0;

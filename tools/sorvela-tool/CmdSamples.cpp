@@ -634,12 +634,13 @@ bool caseBack(const QString& path) {
     a.Fold(width - spine, height);
     d.art(a.Finish());
     const TColor ink = rgb(0x3B, 0x2A, 0x4A), white = rgb(255, 255, 255);
-    // The spines: title upright in both, read from the top as on a shelf.
-    d.input({5, 60, spine - 10, 720}, kTitle, "はじまりの歌", {kMinchoFixed, 12, white, psLeft, true, true, tlTop});
-    d.input({width - spine + 5, 60, spine - 10, 720}, kTitle, "はじまりの歌",
-            {kMinchoFixed, 12, white, psLeft, true, true, tlTop});
-    d.input({5, 800, spine - 10, 340}, kAuthor, "ひだまりトリオ", {kGothic, 8, white, psLeft, false, true, tlBottom});
-    d.input({width - spine + 5, 800, spine - 10, 340}, kAuthor, "ひだまりトリオ",
+    // The spines: title upright in both, read from the top as on a shelf; a title of
+    // twenty characters fits its column.
+    d.input({5, 40, spine - 10, 870}, kTitle, "はじまりの歌", {kMinchoFixed, 11, white, psLeft, true, true, tlTop});
+    d.input({width - spine + 5, 40, spine - 10, 870}, kTitle, "はじまりの歌",
+            {kMinchoFixed, 11, white, psLeft, true, true, tlTop});
+    d.input({5, 925, spine - 10, 240}, kAuthor, "ひだまりトリオ", {kGothic, 8, white, psLeft, false, true, tlBottom});
+    d.input({width - spine + 5, 925, spine - 10, 240}, kAuthor, "ひだまりトリオ",
             {kGothic, 8, white, psLeft, false, true, tlBottom});
     d.input({spine + 80, 70, 900, 110}, kSubTitle, "Acoustic Session", {kMincho, 16, ink, psLeft, true});
     d.label({spine + 110, 235, 780, 65}, "収録曲", {kPGothic, 10, rgb(0xC0, 0x3E, 0x4E), psLeft, true});
@@ -665,11 +666,12 @@ bool dvdCover(const QString& path, int width, int spine, const char* title, cons
     d.input({front + 80, 240, panel - 160, 280}, kTitle, title, {kMincho, 54, white, psCenter, true});
     d.input({front + 80, 540, panel - 160, 120}, kSubTitle, subtitle, {kMincho, 18, cream, psCenter, true});
     d.input({front + 80, 1600, panel - 160, 120}, kAuthor, author, {kMincho, 16, white, psCenter, true});
-    // Spine: the title upright, the date at its foot.
-    const int sp = spine >= 100 ? 24 : 16;
-    d.input({panel + 5, 120, spine - 10, 1050}, kTitle, title, {kMinchoFixed, sp, white, psLeft, true, true, tlTop});
-    if (spine >= 100) // a slim spine has room for the title only
-        d.input({panel + 5, 1190, spine - 10, 600}, kDate, date, {kGothic, 11, cream, psLeft, false, true, tlBottom});
+    // Spine: the title upright, the date at its foot; a title of twenty characters fits.
+    const bool tall = spine >= 100; // a slim spine has room for the title only
+    d.input({panel + 5, 100, spine - 10, tall ? 1130 : 1630}, kTitle, title,
+            {kMinchoFixed, tall ? 15 : 16, white, psLeft, true, true, tlTop});
+    if (tall)
+        d.input({panel + 5, 1260, spine - 10, 540}, kDate, date, {kGothic, 11, cream, psLeft, false, true, tlBottom});
     // Back: the memo lines as the contents, the date.
     d.label({120, 240, panel - 240, 110}, "内容", {kPGothic, 16, cream, psLeft, true});
     d.input({120, 380, panel - 240, 560}, kMemo1, memo1, {kPGothic, 15, white, psLeft, false, false, tlTop});

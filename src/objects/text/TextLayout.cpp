@@ -237,6 +237,7 @@ qint64 TTextLayout::lineLength(const QStringList& segments) {
 }
 
 void TTextLayout::LayoutGlyphs(const TRect& r, const QStringList& lines, std::vector<TBltPos>& glyphs) {
+    mCut = false;
     if (lines.isEmpty())
         return;
     beginCall();
@@ -264,7 +265,7 @@ void TTextLayout::layoutHorizontal(const TRect& r, const QStringList& lines, int
     switch (mSettings.LongPos) {
     default:
     case tlTop: y = r.Top + shift; break;
-    case tlBottom: y = r.Bottom - block + shift; break;
+    case tlBottom: y = room >= 0 ? r.Bottom - block + shift : r.Top + shift; break;
     case tlCenter: y = room >= 0 ? (static_cast<qint64>(r.Bottom) + r.Top - block) / 2 + shift : r.Top + shift; break;
     case tlKintou:
     case tlRyoutan:
@@ -279,6 +280,8 @@ void TTextLayout::layoutHorizontal(const TRect& r, const QStringList& lines, int
         }
         break;
     }
+    if (room < 0)
+        mCut = true;
     qsizetype index = 0;
     for (const QString& line : lines) {
         const int h = lineHeight(line);
@@ -308,7 +311,7 @@ void TTextLayout::layoutVertical(const TRect& r, const QStringList& lines, int l
     qint64 gapQuot = 0, gapRem = 0, x = 0; // x: right edge of the current column
     switch (mSettings.SidePos) {
     default:
-    case psLeft: x = r.Left + block; break;
+    case psLeft: x = room >= 0 ? r.Left + block : r.Right; break;
     case psRight: x = r.Right; break;
     case psCenter: x = room >= 0 ? (static_cast<qint64>(r.Right) + r.Left) / 2 + block / 2 : r.Right; break;
     case psKintou:
@@ -324,6 +327,8 @@ void TTextLayout::layoutVertical(const TRect& r, const QStringList& lines, int l
         }
         break;
     }
+    if (room < 0)
+        mCut = true;
     qsizetype index = 0;
     for (const QString& line : lines) {
         const int h = lineHeight(line);
@@ -371,11 +376,16 @@ TTextLayout::TLineStart TTextLayout::lineStart(const QStringList& segments, qsiz
         pos = 0; // a placement this program does not know places like the first
     TLineStart out;
     const qint64 space = e - s;
-    const auto centred = [&] { return (s + e) / 2 - w / 2 + offset; };
+    // A line longer than its space starts where the space does: its end is cut, never
+    // its beginning.
+    const bool over = w > space;
+    if (over)
+        mCut = true;
+    const auto centred = [&] { return over ? s + offset : (s + e) / 2 - w / 2 + offset; };
     switch (pos) {
     case 0: out.Start = s + offset; break;
     case 1: out.Start = centred(); break;
-    case 2: out.Start = e - w + offset; break;
+    case 2: out.Start = over ? s + offset : e - w + offset; break;
     default:
         // Under ryoutan a line at least one and a half full-width characters shorter
         // than its space keeps the start alignment; otherwise it is spread.

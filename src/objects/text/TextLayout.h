@@ -91,7 +91,10 @@ public:
 
     // Places every character of `lines` inside `r` and writes `glyphs` (one record per
     // UTF-16 code unit of all lines). With no lines `glyphs` is left as it was.
+    // Text longer than `r` keeps its beginning in the box whatever the alignment; its end
+    // is what is cut, and Cut() says so until the next layout.
     void LayoutGlyphs(const TRect& r, const QStringList& lines, std::vector<TBltPos>& glyphs);
+    bool Cut() const { return mCut; }
 
     // Size of the box that holds `lines` (height: first line height × line count;
     // width: the widest line measured with "**" behind it). Invalid with no lines.
@@ -158,4 +161,5 @@ private:
     int mHeightSize = 0;
     std::uint32_t mHeightCall = 0;
     int mHeight = 0;
+    bool mCut = false;
 };
