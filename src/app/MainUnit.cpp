@@ -31,7 +31,9 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QSignalBlocker>
 #include <QStyle>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -86,6 +88,13 @@ void TPrintMainForm::BuildWindow() {
     mScrollBoxMain->setObjectName(QStringLiteral("ScrollBox_Main"));
     mScrollBoxMain->installEventFilter(this);
     setCentralWidget(central);
+    // A template of several pages (a cover's back and front) is edited page by page.
+    mPageTab = new QTabBar(central);
+    mPageTab->setObjectName(QStringLiteral("PageTab"));
+    mPageTab->setDrawBase(false);
+    mPageTab->setExpanding(false);
+    mPageTab->hide();
+    connect(mPageTab, &QTabBar::currentChanged, this, &TPrintMainForm::PageTabChange);
 
     // The edge labels keep a 10-pixel scrollable border right of and below the page.
     QWidget* client = mScrollBoxMain->Client();
@@ -182,7 +191,7 @@ void TPrintMainForm::BuildViewMenu() {
         RelayoutCanvas();
         mCanvas->SetBltMode(toInput ? bmBrowse : bmLayout);
         mMenuLayout->setChecked(!toInput);
-        mActionPrint->setEnabled(!toInput);
+        UpdateDocumentActions();
         if (auto* gap = findChild<QWidget*>(QStringLiteral("ToolButton3")))
             gap->setEnabled(!toInput);
         mCanvas->Redraw(true, true);
@@ -341,8 +350,29 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
     canvas->CommitUndo();
     NoteSaved();
     ShowDocumentInputs();
+    RebuildPageTabs();
     mBusy = wasBusy;
     return true;
+}
+
+void TPrintMainForm::RebuildPageTabs() {
+    if (!mPageTab || !mCanvas)
+        return;
+    const QSignalBlocker quiet(mPageTab);
+    while (mPageTab->count() > 0)
+        mPageTab->removeTab(0);
+    for (int i = 0; i < mCanvas->PageCount(); ++i)
+        mPageTab->addTab((QStringLiteral("    ") + QString::number(i + 1) + QStringLiteral("    ")).right(8));
+    mPageTab->setCurrentIndex(mCanvas->iPageNum());
+    ArrangeWindow();
+}
+
+void TPrintMainForm::PageTabChange(int index) {
+    if (!mCanvas || index < 0 || index == mCanvas->iPageNum())
+        return;
+    mCanvas->SetPageNum(index);
+    ShowDocumentInputs();
+    UpdateEditActions();
 }
 
 bool TPrintMainForm::TemplateChosen() const { return QFileInfo(mTemplateName).isFile(); }

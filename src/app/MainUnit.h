@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QTabBar;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -106,6 +107,7 @@ public:
     // no action of its own.
     QAction* ToolAction(TObjectMode tool) const;
     TRunMode RunMode() const { return mRunMode; }
+    QTabBar* PageTabs() const { return mPageTab; }
     const TOutMessage& Messages() const { return mMessages; }
     const TImagePack& Images() const { return mImages; }
     QString ExeFolder() const { return mExeFolder; }
@@ -175,6 +177,7 @@ private:
     void Action_SaveExecute();
     void MenuItem_NameSaveClick();
     void SaveInPlace();
+    static bool InsideFolder(const QString& path, const QString& folder);
     // Message 10, saving on Yes; false when Yes left changes unsaved (the name dialog was
     // cancelled or the save failed), so the caller keeps the document.
     bool AskToSave();
@@ -198,6 +201,14 @@ private:
     // (MainUnitEdit.cpp).
     void BuildEditMenu();
     void UpdateEditActions();
+    // A document is shown when the edit screen is: on the choice screen (and under it the
+    // placeholder page of a plain start) the commands that act on a document are off.
+    bool DocumentShown() const { return mCanvas && mRunMode == rmEditScreen; }
+    void UpdateDocumentActions();
+    // One tab a page above the page, shown when there is more than one; a tab shows its
+    // page.
+    void RebuildPageTabs();
+    void PageTabChange(int index);
     void Action1_UndoExecute();
     void Action_DeleteExecute();
     void Action_CutExecute();
@@ -255,10 +266,15 @@ private:
     void MenuItem_PrintPreviewClick();
     void MenuItem_PrintSettingClick();
     bool PrintDocument(bool hideWindow, bool showDialog, bool preview, const QString& profilePath);
+    // Names for a PDF print whose file exists: the next free "NAME (n).pdf" beside it, or
+    // the name the user gives (empty when they cancel).
+    static QString FreePdfName(const QString& taken);
+    QString AskPdfName(const QString& taken);
     void EditPrinterProfile(const QString& name);
 
     QString mExeFolder;
     QString mDocumentsFolder;
+    QString mOpenFolder; // where 開く starts: the user's templates, then the last folder opened
     TRunMode mRunMode = rmInteractive;
     TPriPaint* mCanvas = nullptr;
     bool mBusy = true;
@@ -312,6 +328,7 @@ private:
     QAction* mMenuZoom[4] = {}; // by Tag: 等倍, 画面サイズ, 200%, 300%
     QAction* mMenuToolBar = nullptr;
     QWidget* mCentral = nullptr;
+    QTabBar* mPageTab = nullptr;
     QWidget* mSideBar = nullptr;
     TImage_Ex* mImageBack1 = nullptr;
     TImage_Ex* mImageBack2 = nullptr;

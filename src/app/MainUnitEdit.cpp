@@ -56,7 +56,9 @@ void TPrintMainForm::UpdateEditActions() {
     TPriPaint* c = mCanvas;
     bool undo = false, selection = false, all = false, paste = false;
     QString undoCaption = QStringLiteral("元に戻す");
-    if (c && c->BltMode() == bmLayout) {
+    if (!DocumentShown()) {
+        // nothing to act on
+    } else if (c && c->BltMode() == bmLayout) {
         undo = c->CanUndo();
         if (c->UndoState() == usEnter)
             undoCaption = QStringLiteral("やり直し");
@@ -76,6 +78,22 @@ void TPrintMainForm::UpdateEditActions() {
     mActionPrevForcus->setEnabled(selection);
     mActionNextForcus->setEnabled(selection);
     mActionAllSelect->setEnabled(all);
+}
+
+void TPrintMainForm::UpdateDocumentActions() {
+    if (!mActionPrint || !mActionUndo)
+        return; // the window is still being built
+    const bool shown = DocumentShown();
+    for (const char* name : {"Action_Save", "ToolButton_Save", "MenuItem_NameSave", "MenuItem_PrintRecordSet",
+                             "MenuItem_PaperSetting", "Action_Preview", "MenuItem_PrintPreview"})
+        if (auto* a = findChild<QAction*>(QString::fromLatin1(name)))
+            a->setEnabled(shown);
+    // Input mode prints from the window's own command only.
+    mActionPrint->setEnabled(shown && mCanvas->BltMode() == bmLayout);
+    for (QAction* tool : mToolActions)
+        if (tool)
+            tool->setEnabled(shown);
+    UpdateEditActions();
 }
 
 void TPrintMainForm::Action1_UndoExecute() {

@@ -69,9 +69,11 @@ void TPrintMainForm::BuildFileMenu() {
     item(mMenuReLoad->menuAction(), true);
     mMenuNameSave = item(action("MenuItem_NameSave", QStringLiteral("名前を付けて保存")), true);
     item(mActionSave, true);
-    item(file->addSeparator(), false);
-    QAction* recordSet = item(action("MenuItem_PrintRecordSet", QStringLiteral("印刷レコード設定")), false);
-    QAction* paperSet = item(action("MenuItem_PaperSetting", QStringLiteral("用紙設定")), false);
+    // A template of the user's own is bound to its records and its paper changed here:
+    // without them only templates that already name their records could merge.
+    item(file->addSeparator(), true);
+    QAction* recordSet = item(action("MenuItem_PrintRecordSet", QStringLiteral("印刷レコード設定")), true);
+    QAction* paperSet = item(action("MenuItem_PaperSetting", QStringLiteral("用紙設定")), true);
     item(action("Action_Twain", QStringLiteral("TWAIN機器から読み込み")), false)->setEnabled(false);
     file->addSeparator();
     item(action("MenuItem_PrintPreview", QStringLiteral("印刷プレビュー")), true);
@@ -145,20 +147,41 @@ void TPrintMainForm::Action_NewFileExecute() {
     TPriPaper paper;
     if (!companion::PaperNewSettingDlg(paper, 0))
         return;
-    if (CreateDocument(false, paper, QString()))
-        mUserSaved = false; // a new document has no file yet: Save asks for a name
+    if (!CreateDocument(false, paper, QString()))
+        return;
+    mUserSaved = false; // a new document has no file yet: Save asks for a name
+    // A new document is made to be worked on: from the choice screen it is shown.
+    if (mRunMode == rmChoice) {
+        ShowScreen(rmEditScreen);
+        ArrangeWindow();
+        RelayoutCanvas();
+    }
+}
+
+bool TPrintMainForm::InsideFolder(const QString& path, const QString& folder) {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    return !file.isEmpty() && !root.isEmpty() && file.startsWith(root + QLatin1Char('/'));
 }
 
 void TPrintMainForm::Action_OpenExecute() {
     if (!AskToSave())
         return;
-    QFileDialog dialog(this, QString(), mExeFolder, kTemplateFilter);
+    // The user's own templates are what is opened; the next 開く starts where the last
+    // one was found.
+    if (mOpenFolder.isEmpty() || !QFileInfo(mOpenFolder).isDir()) {
+        mOpenFolder = QDir(mDocumentsFolder).filePath(QStringLiteral("Sorvela/UserData"));
+        if (!QFileInfo(mOpenFolder).isDir())
+            mOpenFolder = mDocumentsFolder;
+    }
+    QFileDialog dialog(this, QString(), mOpenFolder, kTemplateFilter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("tda"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().first();
+    mOpenFolder = QFileInfo(path).absolutePath();
     if (QFileInfo(path).isFile())
         OpenTemplate(path);
 }
@@ -170,9 +193,10 @@ bool TPrintMainForm::OpenTemplate(const QString& path) {
     // cannot be read.
     if (!CreateDocument(true, TPriPaper(), path))
         return false;
-    // Opening a template chooses it, so Save acts on it as on one chosen in the wizard.
+    // Opening a template chooses it. A file of the user's saves back where it came from;
+    // the templates that ship with the program are kept as shipped and ask for a name.
     mTemplateName = path;
-    mUserSaved = false;
+    mUserSaved = !InsideFolder(path, mExeFolder);
     return true;
 }
 
@@ -313,6 +337,7 @@ void TPrintMainForm::MenuItem_NameSaveClick() {
     mCanvas->TempLatePath = path;
     mUserSaved = true;
     NoteSaved();
+    AddRecentFile(path); // it can be opened again from 開き直す
     setWindowTitle(kCaptionLead + *name);
     SaveThumbnailCache();
     ui::ShowMessage(this, Message(msg::kSaved));

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -45,6 +46,27 @@ void TPrintMainForm::MenuItem_PrintSettingClick() {
     mCanvas->Redraw(true, true);
 }
 
+QString TPrintMainForm::FreePdfName(const QString& taken) {
+    const QFileInfo info(taken);
+    for (int n = 2;; ++n) {
+        const QString candidate =
+            info.dir().filePath(QStringLiteral("%1 (%2).pdf").arg(info.completeBaseName()).arg(n));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+QString TPrintMainForm::AskPdfName(const QString& taken) {
+    QFileDialog dialog(this, QStringLiteral("PDF ファイルの保存先"), taken, QStringLiteral("PDF (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(FreePdfName(taken));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
 bool TPrintMainForm::PrintDocument(bool hideWindow, bool showDialog, bool preview, const QString& profileName) {
     if (!mCanvas || !mCanvas->CurrentPage())
         return false;
@@ -59,9 +81,17 @@ bool TPrintMainForm::PrintDocument(bool hideWindow, bool showDialog, bool previe
         const QString folder = QDir(mDocumentsFolder).filePath(QStringLiteral("Sorvela"));
         QDir().mkpath(folder);
         const QString name = QFileInfo(mTemplateName).completeBaseName();
-        SelectPdfOutput(QDir(folder).filePath((name.isEmpty() ? QStringLiteral("Sorvela") : name) +
-                                              QStringLiteral(".pdf")),
-                        CurrentPrinter().resolution());
+        QString target = QDir(folder).filePath((name.isEmpty() ? QStringLiteral("Sorvela") : name) +
+                                               QStringLiteral(".pdf"));
+        // An earlier print is the user's file: it is replaced only when they say so. An
+        // unattended print, or one from the preview (whose message names the file), takes
+        // a name of its own beside it.
+        if (QFileInfo::exists(target)) {
+            target = hideWindow || preview ? FreePdfName(target) : AskPdfName(target);
+            if (target.isEmpty())
+                return false;
+        }
+        SelectPdfOutput(target, CurrentPrinter().resolution());
     }
     TPrintPipeline pipeline(TPrintDocument(mCanvas->Document(), mCanvas->iPageNum()));
     pipeline.Document.FieldUnit = mFieldUnit.get();

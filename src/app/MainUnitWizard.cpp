@@ -14,6 +14,7 @@
 #include "objects/PriField.h"
 #include "store/TemplateData.h"
 
+#include <QTabBar>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -278,6 +279,7 @@ void TPrintMainForm::ShowScreen(TRunMode mode) {
     mScrollBoxMain->setVisible(!choice);
     mImageSideChoice->SetPicture(choice ? mImages.Image(mImageSideChoice->Tag + 1) : QImage());
     mImageSideEdit->SetPicture(choice ? QImage() : mImages.Image(mImageSideEdit->Tag + 1));
+    UpdateDocumentActions();
 }
 
 void TPrintMainForm::ArrangeWindow() {
@@ -296,17 +298,26 @@ void TPrintMainForm::ArrangeWindow() {
         SizeCatalogueBackgrounds();
         return;
     }
+    const bool tabs = mRunMode == rmEditScreen && mPageTab && mPageTab->count() > 1;
+    if (mPageTab)
+        mPageTab->setVisible(tabs);
     if (mRunMode != rmEditScreen)
         return;
+    const int tabHeight = tabs ? mPageTab->sizeHint().height() : 0;
+    auto placeMain = [&](int left, int top) {
+        if (tabs)
+            mPageTab->setGeometry(left, top, std::max(0, w - left), tabHeight);
+        mScrollBoxMain->setGeometry(left, top + tabHeight, std::max(0, w - left), std::max(0, h - top - tabHeight));
+    };
     if (!mSideBarCheck) {
         mScrollBoxInput->hide();
-        mScrollBoxMain->setGeometry(0, 0, w, h);
+        placeMain(0, 0);
         return;
     }
     mScrollBoxInput->show();
     mScrollBoxInput->setGeometry(side, 0, std::max(0, w - side), kInputHeight);
     mImageInputBg->setGeometry(0, 0, mScrollBoxInput->width(), kInputHeight);
-    mScrollBoxMain->setGeometry(side, kInputHeight, std::max(0, w - side), std::max(0, h - kInputHeight));
+    placeMain(side, kInputHeight);
 }
 
 void TPrintMainForm::SizeCatalogueBackgrounds() {
@@ -498,7 +509,9 @@ void TPrintMainForm::Image_SideEditMouseUp() {
     }
     mImageSideEdit->SetPicture(QImage());
     WizardPressed() = false;
-    if (mTemplateName != QLatin1String("a.tda")) {
+    // Back to the document being worked on: a chosen template or a new one (the first
+    // document of a plain start is only the placeholder under the choice screen).
+    if (mTemplateName != QLatin1String("a.tda") || mDocumentCount > 1) {
         ShowScreen(rmEditScreen);
         ArrangeWindow();
         RelayoutCanvas();

@@ -2,19 +2,28 @@
 #include "app/SmallDialogs.h"
 #include "canvas/PriPaint.h"
 #include "canvas/UserMessages.h"
+#include "document/PriDocument.h"
+#include "store/PriData.h"
+#include "store/PriPaper.h"
+#include "printing/DialogRunner.h"
+#include "printing/PrinterUtils.h"
 #include "support/FullDisk.h"
+#include "support/ShownWindow.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -78,6 +87,10 @@ struct Editor {
     }
     QAction* action(const char* name) { return window.findChild<QAction*>(QString::fromLatin1(name)); }
     void addRectangle() {
+        // The tools act on a shown document: the edit screen, as the wizard leaves it.
+        if (window.RunMode() != TPrintMainForm::rmEditScreen)
+            window.ShowScreen(TPrintMainForm::rmEditScreen);
+        ASSERT_TRUE(window.ToolAction(omSquare)->isEnabled());
         window.ToolAction(omSquare)->trigger();
         click(window.Canvas(), QPoint(20, 20));
     }
@@ -118,10 +131,11 @@ private:
 };
 
 // A user who starts a new template and designs on it meets no command that does nothing:
+// (A whole A4 page: its margin frame is the printer's margins.)
 // New and Open are in the menu with their keys, Save asks for a name, the views change.
 TEST(FileCommands, ANewDocumentIsSavedByNameAndEveryViewCommandActsOnIt) {
     ScriptedCompanions scripted(
-        {QStringLiteral("PaperNewSettingDlg|1|values=0,0,1,1,2100,2970,0,0,0,0,0,0,1,1,1000,800")});
+        {QStringLiteral("PaperNewSettingDlg|1|values=0,0,1,1,2100,2970,0,0,0,0,0,0,1,1,2100,2970")});
     MessageCatcher messages;
     Editor e;
     ASSERT_TRUE(e.ok);
@@ -133,12 +147,13 @@ TEST(FileCommands, ANewDocumentIsSavedByNameAndEveryViewCommandActsOnIt) {
             shown << a->text();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("新規作成"), QStringLiteral("開く"), QStringLiteral("開き直す"),
                                   QStringLiteral("名前を付けて保存"), QStringLiteral("保存"),
+                                  QStringLiteral("印刷レコード設定"), QStringLiteral("用紙設定"),
                                   QStringLiteral("印刷プレビュー"), QStringLiteral("印刷"), QStringLiteral("終了")}));
     EXPECT_EQ(e.action("Action_Open")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_EQ(e.action("Action_NewFile")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
 
     e.action("Action_NewFile")->trigger();
-    ASSERT_EQ(e.window.Canvas()->PrintPaper.LabelWidth, 1000);
+    ASSERT_EQ(e.window.Canvas()->PrintPaper.LabelWidth, 2100);
     ASSERT_EQ(e.window.TemplateName(), QStringLiteral("a.tda")); // no file behind it
     EXPECT_EQ(e.window.windowTitle(), QStringLiteral("Sorvela - 新規ファイル"));
 
@@ -171,7 +186,7 @@ TEST(FileCommands, ANewDocumentIsSavedByNameAndEveryViewCommandActsOnIt) {
     TPriPaint reread;
     ASSERT_TRUE(reread.LoadTemplate(saved, 0));
     EXPECT_EQ(reread.CurrentPage()->Count(), 1);
-    EXPECT_EQ(reread.PrintPaper.LabelWidth, 1000);
+    EXPECT_EQ(reread.PrintPaper.LabelWidth, 2100);
     EXPECT_FALSE(e.window.HasUnsavedChanges());
 
     // Open from the menu: the dialog offers templates and opens the one picked; a cancel
@@ -199,6 +214,149 @@ TEST(FileCommands, ANewDocumentIsSavedByNameAndEveryViewCommandActsOnIt) {
 
 // 終了 and the window's close button ask about unsaved edits (message 10); Yes that ends
 // without a file (the name dialog cancelled) keeps the window and the edits.
+// On the choice screen no document is shown (at a plain start only the placeholder page
+// lies under it): what acts on a document is off there, and on the moment one is shown.
+TEST(FileCommands, CommandsThatActOnADocumentAreOffOnTheChoiceScreen) {
+    ScriptedCompanions scripted(
+        {QStringLiteral("PaperNewSettingDlg|1|values=0,0,1,1,2100,2970,0,0,0,0,0,0,1,1,1000,800")});
+    Editor e;
+    ASSERT_TRUE(e.ok);
+    ASSERT_EQ(e.window.RunMode(), TPrintMainForm::rmChoice);
+    const char* const documentCommands[] = {
+        "Action_Print", "Action_Preview", "MenuItem_PrintPreview", "Action_Save", "ToolButton_Save",
+        "MenuItem_NameSave", "MenuItem_PrintRecordSet", "MenuItem_PaperSetting", "Action_Paste", "Action_AllSelect",
+        "Action_Delete", "Action_Cut", "Action_Copy", "Action1_Undo"};
+    for (const char* name : documentCommands) {
+        QAction* a = e.action(name);
+        ASSERT_TRUE(a) << name;
+        EXPECT_FALSE(a->isEnabled()) << name;
+    }
+    for (TObjectMode tool : {omLabel, omSquare, omQRcode})
+        EXPECT_FALSE(e.window.ToolAction(tool)->isEnabled()) << int(tool);
+    // A paste key on the choice screen reaches nothing: closing asks about nothing.
+    QApplication::clipboard()->setText(QStringLiteral("貼り付け"));
+    e.action("Action_Paste")->trigger();
+    e.action("Action_AllSelect")->trigger();
+    EXPECT_FALSE(e.window.HasUnsavedChanges());
+    for (const char* name : {"Action_NewFile", "Action_Open", "MenuItem_Setting"})
+        EXPECT_TRUE(e.action(name)->isEnabled()) << name;
+
+    // 新規作成 shows the new document, and its commands are on.
+    ASSERT_TRUE(testing_support::TriggerAction(e.window, "Action_NewFile"));
+    EXPECT_EQ(e.window.RunMode(), TPrintMainForm::rmEditScreen);
+    for (const char* name : {"Action_Print", "Action_Preview", "Action_Save", "MenuItem_NameSave",
+                             "MenuItem_PrintRecordSet", "MenuItem_PaperSetting"})
+        EXPECT_TRUE(e.action(name)->isEnabled()) << name;
+    EXPECT_TRUE(e.window.ToolAction(omSquare)->isEnabled());
+}
+
+// Without a printer a print is a PDF in the user's Sorvela folder, named after the
+// template. An earlier one of that name is the user's file: printing again asks for a
+// name (the next free one offered) and a cancelled question prints nothing.
+TEST(FileCommands, APdfPrintAsksBeforeReplacingAnEarlierOne) {
+    if (!PrinterIsPdfStandIn())
+        GTEST_SKIP() << "a printer is installed: prints go to it";
+    ScriptedCompanions scripted(
+        {QStringLiteral("PaperNewSettingDlg|1|values=0,0,1,1,2100,2970,0,0,0,0,0,0,1,1,1000,800")});
+    MessageCatcher messages;
+    Editor e;
+    ASSERT_TRUE(e.ok);
+    ASSERT_TRUE(testing_support::TriggerAction(e.window, "Action_NewFile"));
+    const QString first = e.docs.filePath(QStringLiteral("Sorvela/a.pdf"));
+    const QString second = e.docs.filePath(QStringLiteral("Sorvela/a (2).pdf"));
+    // Answers the print dialog with OK and the name question with `pick` (empty: cancel).
+    QString pick;
+    int questions = 0;
+    QString offered;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* dlg = qobject_cast<QFileDialog*>(w)) {
+            ++questions;
+            offered = dlg->selectedFiles().value(0);
+            if (pick.isEmpty()) {
+                dlg->reject();
+                return;
+            }
+            dlg->selectFile(pick);
+            static_cast<QDialog*>(dlg)->accept();
+        }
+    });
+    answer.start(5);
+    const testing_support::OnExit restore([] { PrintDialogRunner() = nullptr; });
+    PrintDialogRunner() = [](QDialog& d) {
+        d.accept();
+        return true;
+    };
+
+    ASSERT_TRUE(testing_support::TriggerAction(e.window, "Action_Print"));
+    ASSERT_TRUE(QFileInfo(first).isFile());
+    EXPECT_EQ(questions, 0); // nothing there to replace
+    QFile f(first);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    ASSERT_TRUE(testing_support::TriggerAction(e.window, "Action_Print")); // cancelled
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(QFileInfo(offered).fileName(), QStringLiteral("a (2).pdf"));
+    EXPECT_FALSE(QFileInfo::exists(second));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+
+    pick = second;
+    ASSERT_TRUE(testing_support::TriggerAction(e.window, "Action_Print"));
+    EXPECT_EQ(questions, 2);
+    EXPECT_TRUE(QFileInfo(second).isFile());
+    EXPECT_EQ(messages.shown.size(), 2); // "PDF ファイルに印刷しました" for each print made
+    messages.shown.clear();
+}
+
+// A template of several pages shows a tab a page; a tab shows its page, and what is
+// edited there is saved on that page.
+TEST(FileCommands, PageTabsShowEveryPageOfATemplate) {
+    MessageCatcher messages;
+    Editor e;
+    ASSERT_TRUE(e.ok);
+    const QString path = e.docs.filePath(QStringLiteral("two.tda"));
+    {
+        TPriDocument doc;
+        TPriPaper paper = TPriPaper::Default();
+        paper.LabelWidth = 1000;
+        paper.LabelHeight = 800;
+        doc.SetPaper(paper);
+        doc.ClearDocument();
+        for (int i = 0; i < 2; ++i)
+            doc.AppendPage(std::make_unique<TPriData>());
+        ASSERT_TRUE(doc.SaveTemplate(path, TRect{}).Ok);
+    }
+    e.window.resize(1004, 820);
+    e.window.show();
+    e.window.OpenAfterAsking(path);
+    ASSERT_EQ(e.window.RunMode(), TPrintMainForm::rmEditScreen);
+    QTabBar* tabs = e.window.PageTabs();
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_TRUE(tabs->isVisible());
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("   2    ")); // the last 8 of "    2    "
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(e.window.Canvas()->iPageNum(), 1);
+    e.addRectangle(); // on page 2
+    ASSERT_TRUE(testing_support::TriggerAction(e.window, "Action_Save"));
+    messages.shown.clear();
+    TPriDocument back;
+    ASSERT_TRUE(back.LoadTemplate(path).Ok);
+    ASSERT_EQ(back.PageCount(), 2);
+    EXPECT_TRUE(back.Page(0)->Objects.empty());
+    EXPECT_EQ(back.Page(1)->Objects.size(), 1u);
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(e.window.Canvas()->iPageNum(), 0);
+    // A one-page template shows no tabs.
+    e.window.OpenAfterAsking(e.chosen);
+    EXPECT_FALSE(tabs->isVisible());
+}
+
 TEST(FileCommands, ClosingAsksAboutUnsavedChangesAndNeverDropsThem) {
     const struct {
         const char* what;
@@ -297,6 +455,7 @@ TEST(FileCommands, SaveAsNamesAUserTemplateThenSaveWritesInPlace) {
     Editor e;
     ASSERT_TRUE(e.ok);
     e.window.SetTemplateName(e.chosen);
+    e.window.ShowScreen(TPrintMainForm::rmEditScreen);
     QAction* save = e.action("Action_Save");
     ASSERT_EQ(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
 

@@ -136,6 +136,10 @@ TEST(Settings, TheDialogAppliesOnOkAndCustomColoursTravel) {
     ASSERT_TRUE(window.FormCreate({}));
     TPriPaint* canvas = window.Canvas();
     canvas->DefaultFont.setPointSize(11); // not in the list: no size chosen, the size stays
+    const testing_support::OnExit restore([] {
+        TPrintMainForm::SettingDialogRunner() = {};
+        TPriPaint::SetColorChooser({});
+    });
     TPriPaint::SetColorChooser([](QWidget*, TColor, QStringList& custom) -> std::optional<TColor> {
         custom[2] = QStringLiteral("112233");
         return 0x0000FF;
@@ -159,8 +163,6 @@ TEST(Settings, TheDialogAppliesOnOkAndCustomColoursTravel) {
         EXPECT_EQ(window.RulerLong()->BltStrCheck(), !ok);
         EXPECT_EQ(canvas->DefaultFont.pointSize(), 11);
     }
-    TPrintMainForm::SettingDialogRunner() = {};
-    TPriPaint::SetColorChooser({});
 }
 
 } // namespace

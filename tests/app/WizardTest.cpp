@@ -262,13 +262,13 @@ TEST(Wizard, CardsStandInTwoColumnsWithTheirPictures) {
 
     // Card buttons: hover, press, and a press elsewhere refused while held.
     TImage_Ex* print = w.window->Catalogue()[1]->PrintButton;
+    const testing_support::OnExit release([] { TPrintMainForm::WizardPressed() = false; }); // the press is left held
     mouse(print, QEvent::Enter);
     EXPECT_EQ(print->Picture(), w.pack(32));
     mouse(print, QEvent::MouseButtonPress);
     EXPECT_EQ(print->Picture(), w.pack(31));
     mouse(print, QEvent::Leave);
     EXPECT_EQ(print->Picture(), w.pack(30));
-    TPrintMainForm::WizardPressed() = false;
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 

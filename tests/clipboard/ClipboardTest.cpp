@@ -537,6 +537,7 @@ TEST(ClipboardWindow, EditActionsCarryTheKeysAndFollowSelectionAndClipboard) {
     QGuiApplication::clipboard()->clear();
     TPrintMainForm window;
     ASSERT_TRUE(window.FormCreate({}));
+    window.ShowScreen(TPrintMainForm::rmEditScreen); // a document is shown, as the wizard leaves it
     auto action = [&window](const char* name) { return window.findChild<QAction*>(QString::fromLatin1(name)); };
     QAction* cut = action("Action_Cut");
     QAction* copy = action("Action_Copy");

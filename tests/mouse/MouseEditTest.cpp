@@ -505,6 +505,7 @@ TEST(MouseCreate, ImageToolLoadsThePictureOrSaysWhy) {
     }
     QString chosen;
     QString filterSeen;
+    const testing_support::OnExit restore([] { TPriPaint::SetPictureChooser({}); });
     TPriPaint::SetPictureChooser([&](QWidget*, const QString& filter, const QString&) {
         filterSeen = filter;
         return chosen;
@@ -525,7 +526,6 @@ TEST(MouseCreate, ImageToolLoadsThePictureOrSaysWhy) {
         EXPECT_EQ(messages.shown.size(), k.messages);
         EXPECT_EQ(d.canvas->ObjectMode(), omNone);
     }
-    TPriPaint::SetPictureChooser({});
     EXPECT_TRUE(filterSeen.startsWith(QStringLiteral("すべてのファイル(*.jpg, *.jpeg, *.bmp, *.gif, *.png)|")));
 }
 
@@ -822,6 +822,10 @@ TEST(ImageCommands, ReplaceKeepAspectTransparencyAndKeyColour) {
     const QString bad = dir.filePath(QStringLiteral("bad.png"));
     QFile(bad).open(QIODevice::WriteOnly);
     QString chosen = red;
+    const testing_support::OnExit restore([] {
+        TPriPaint::SetColorChooser({});
+        TPriPaint::SetPictureChooser({});
+    });
     TPriPaint::SetPictureChooser([&chosen](QWidget*, const QString&, const QString&) { return chosen; });
 
     MessageCatcher messages;
@@ -893,8 +897,6 @@ TEST(ImageCommands, ReplaceKeepAspectTransparencyAndKeyColour) {
     EXPECT_EQ(a->Color, 0x00FF00);
     EXPECT_EQ(b->Color, 0x00FF00);
     EXPECT_EQ(d.canvas->CustomColorList().value(0), QStringLiteral("00FF00"));
-    TPriPaint::SetColorChooser({});
-    TPriPaint::SetPictureChooser({});
 }
 
 TEST(ObjectCommands, AnExampleSentenceReplacesTheLabelsText) {

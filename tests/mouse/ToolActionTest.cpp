@@ -30,6 +30,7 @@ TEST(ToolActions, ChooseTheToolAndComeBackAfterACreation) {
     MessageCatcher messages;
     TPrintMainForm window;
     ASSERT_TRUE(window.FormCreate({}));
+    window.ShowScreen(TPrintMainForm::rmEditScreen); // a document is shown, as the wizard leaves it
     TPriPaint* canvas = window.Canvas();
     ASSERT_NE(canvas, nullptr);
 
@@ -65,6 +66,7 @@ TEST(ToolActions, EditActionsFollowTheCanvas) {
     MessageCatcher messages;
     TPrintMainForm window;
     ASSERT_TRUE(window.FormCreate({}));
+    window.ShowScreen(TPrintMainForm::rmEditScreen); // a document is shown, as the wizard leaves it
     TPriPaint* canvas = window.Canvas();
     auto* undo = window.findChild<QAction*>(QStringLiteral("Action1_Undo"));
     auto* del = window.findChild<QAction*>(QStringLiteral("Action_Delete"));
@@ -101,6 +103,7 @@ TEST(ToolActions, FontBoxesFollowTheFirstTextObjectAndSetTheFontOfAll) {
     MessageCatcher messages;
     TPrintMainForm window;
     ASSERT_TRUE(window.FormCreate({}));
+    window.ShowScreen(TPrintMainForm::rmEditScreen); // a document is shown, as the wizard leaves it
     TPriPaint* canvas = window.Canvas();
     auto* name = window.findChild<QComboBox*>(QStringLiteral("ComboBox_FontName"));
     auto* size = window.findChild<QComboBox*>(QStringLiteral("ComboBox_FontSize"));
@@ -165,6 +168,7 @@ TEST(ToolActions, OneListOfFontSizesAndTheGreyedBoxShowsTheDefault) {
     MessageCatcher messages;
     TPrintMainForm window;
     ASSERT_TRUE(window.FormCreate({}));
+    window.ShowScreen(TPrintMainForm::rmEditScreen); // a document is shown, as the wizard leaves it
     TPriPaint* canvas = window.Canvas();
     auto* size = window.findChild<QComboBox*>(QStringLiteral("ComboBox_FontSize"));
     auto* name = window.findChild<QComboBox*>(QStringLiteral("ComboBox_FontName"));
@@ -173,6 +177,7 @@ TEST(ToolActions, OneListOfFontSizesAndTheGreyedBoxShowsTheDefault) {
     for (int i = 0; i < size->count(); ++i)
         bar << size->itemText(i);
     QStringList dialog;
+    const testing_support::OnExit restore([] { TPrintMainForm::SettingDialogRunner() = nullptr; });
     TPrintMainForm::SettingDialogRunner() = [&dialog](TMainSettingDlg& dlg) {
         auto* box = dlg.findChild<QComboBox*>(QStringLiteral("ComboBox_FontSize"));
         for (int i = 0; i < box->count(); ++i)
@@ -187,7 +192,6 @@ TEST(ToolActions, OneListOfFontSizesAndTheGreyedBoxShowsTheDefault) {
     EXPECT_EQ(name->currentText(), canvas->DefaultFont.family());
 
     window.findChild<QAction*>(QStringLiteral("MenuItem_Setting"))->trigger();
-    TPrintMainForm::SettingDialogRunner() = nullptr;
     EXPECT_EQ(bar, dialog);
     EXPECT_EQ(bar.join(u' '), QStringLiteral("6 7 8 9 10 12 14 16 18 20 22 24 28 30 36 48 72"));
     EXPECT_EQ(canvas->DefaultFont.pointSize(), 30);

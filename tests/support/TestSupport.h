@@ -88,6 +88,22 @@ private:
 // Installs the hook that fails a test on a message nobody catches (the test main does).
 void FailOnUncaughtMessages();
 
+// Puts a global hook (a chooser, a runner, a flag) back however the test ends: a failed
+// assertion that returns early must not leave the next test with this one's stand-in.
+class OnExit {
+public:
+    explicit OnExit(std::function<void()> undo) : mUndo(std::move(undo)) {}
+    ~OnExit() {
+        if (mUndo)
+            mUndo();
+    }
+    OnExit(const OnExit&) = delete;
+    OnExit& operator=(const OnExit&) = delete;
+
+private:
+    std::function<void()> mUndo;
+};
+
 // Sets (or, with a null value, removes) an environment variable for the life of the
 // object and puts the old value back however the test ends.
 class ScopedEnv {

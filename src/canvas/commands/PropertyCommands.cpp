@@ -20,6 +20,8 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <exception>
 
@@ -49,6 +51,11 @@ QString qtFilter(const QString& filter) {
 
 QString fileDialogChooser(QWidget* parent, const QString& filter, const QString& folder) {
     return QFileDialog::getOpenFileName(parent, QString(), folder, qtFilter(filter));
+}
+
+QString& lastPictureFolder() {
+    static QString folder;
+    return folder;
 }
 
 cmd::TPictureChooser& pictureChooser() {
@@ -311,7 +318,24 @@ void SetPictureChooser(TPictureChooser chooser) {
     pictureChooser() = chooser ? std::move(chooser) : TPictureChooser(fileDialogChooser);
 }
 
-QString ChoosePicture(QWidget* parent) { return pictureChooser()(parent, pictureFilter(), ProgramFolder()); }
+QString PictureStartFolder() {
+    QString& last = lastPictureFolder();
+    if (last.isEmpty() || !QFileInfo(last).isDir()) {
+        last = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (last.isEmpty() || !QFileInfo(last).isDir())
+            last = QDir::homePath();
+    }
+    return last;
+}
+
+QString ChoosePicture(QWidget* parent) {
+    // The user's pictures are where a photo comes from; the next choice starts where the
+    // last was found.
+    const QString path = pictureChooser()(parent, pictureFilter(), PictureStartFolder());
+    if (!path.isEmpty())
+        lastPictureFolder() = QFileInfo(path).absolutePath();
+    return path;
+}
 
 void SetColorChooser(TColorChooser chooser) {
     colorChooser() = chooser ? std::move(chooser) : TColorChooser(colorDialogChooser);

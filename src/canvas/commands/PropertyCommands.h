@@ -69,6 +69,9 @@ void ConvertToField(TEditHost& host, TPriBase* object, const TFieldUnit* fieldUn
 using TPictureChooser = std::function<QString(QWidget* parent, const QString& filter, const QString& folder)>;
 void SetPictureChooser(TPictureChooser chooser);
 QString ChoosePicture(QWidget* parent);
+// Where the picture dialog opens: the folder of the last picture chosen, at first the
+// user's pictures folder (home when there is none).
+QString PictureStartFolder();
 // Asks for a colour starting at `current`; the custom colours go in and come back.
 // Nothing when cancelled. A colour dialog unless replaced (tests do).
 using TColorChooser = std::function<std::optional<TColor>(QWidget* parent, TColor current, QStringList& custom)>;
