@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,6 +56,30 @@ void TNumberSpin::Settle() {
 }
 
 namespace {
+
+// A long PDF path shows its beginning and its file name, with the middle left out; the
+// whole path is in the tooltip.
+class TMiddleElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void SetFullText(const QString& text) {
+        mFull = text;
+        setToolTip(text);
+        Elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        Elide();
+    }
+    QSize minimumSizeHint() const override { return {40, QLabel::minimumSizeHint().height()}; }
+
+private:
+    void Elide() { setText(fontMetrics().elidedText(mFull, Qt::ElideMiddle, std::max(width(), 40))); }
+    QString mFull;
+};
+
 
 // A page edit holds a positive number: empty, 0 or less becomes 1 when it is left.
 class TPageEdit : public QLineEdit {
@@ -102,7 +127,7 @@ TPrintDlgSX::TPrintDlgSX(QWidget* parent) : QDialog(parent) {
     pg->setVerticalSpacing(2);
     mPrinterName = new QLabel(printerGroup);
     mPaperName = new QLabel(printerGroup);
-    mPortName = new QLabel(printerGroup);
+    mPortName = new TMiddleElidedLabel(printerGroup);
     pg->addWidget(new QLabel(QStringLiteral("プリンタ名"), printerGroup), 0, 0);
     pg->addWidget(mPrinterName, 0, 1);
     pg->addWidget(new QLabel(QStringLiteral("用紙設定"), printerGroup), 1, 0);
@@ -227,7 +252,7 @@ void TPrintDlgSX::RefreshPrinter() {
     mCopies->setMaximum(kMaxCopies);
     mPrinterName->setText(PrinterDisplayName());
     mPaperName->setText(CurrentPaperName());
-    mPortName->setText(PrinterPort());
+    static_cast<TMiddleElidedLabel*>(mPortName)->SetFullText(PrinterPort());
     mAll->setChecked(true);
     RangeToggled();
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -83,4 +84,23 @@ TEST(PrintDialog, TheToolRefusesAStartCellOffTheSheet) {
         EXPECT_TRUE(r.err.contains(QStringLiteral("1〜3")) && r.err.contains(QStringLiteral("1〜2"))) << qPrintable(r.err);
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("o.pdf"))));
     }
+}
+
+// A PDF path longer than the dialog is wide shows its beginning and its file name, and
+// the whole of it in the tooltip.
+TEST(PrintDialog, ALongPdfPathShowsItsFileNameAndTheWholePathInTheTooltip) {
+    const QString path = QStringLiteral("/home/someone/") + QString(QStringLiteral("とても長いフォルダ名/")).repeated(8) +
+                         QStringLiteral("宛名ラベル.pdf");
+    SelectPdfOutput(path, 600);
+    TPrintDlgSX dlg;
+    dlg.RefreshPrinter();
+    dlg.resize(500, dlg.sizeHint().height());
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.PortName()->toolTip(), path);
+    const QString shown = dlg.PortName()->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/home/"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("宛名ラベル.pdf"))) << shown.toStdString();
+    EXPECT_LE(dlg.PortName()->fontMetrics().horizontalAdvance(shown), dlg.PortName()->width());
+    SelectPdfOutput(QString(), 600);
 }
