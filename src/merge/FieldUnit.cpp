@@ -40,7 +40,7 @@ QStringList SplitTextLines(const QString& text) {
 
 bool TFieldSon::LoadFromFile(const QString& path) {
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, bytes, limits::kFieldFileBytes))
         return false;
     Lines = SplitTextLines(cp932::decode(bytes));
     if (Lines.isEmpty())

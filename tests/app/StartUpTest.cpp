@@ -222,7 +222,7 @@ TEST(StartUp, FieldAndRecordFilesComeFromTheProgramFolderOnly) {
         ASSERT_TRUE(s.stays);
         EXPECT_EQ(s.window.FieldUnit()->Names, QStringList{QStringLiteral("b.CSV")});
         EXPECT_EQ(s.window.RecordUnit()->Names, (QStringList{QStringLiteral("r1.csv"), QStringLiteral("r3.csv")}));
-        EXPECT_EQ(s.window.RecordUnit()->FindFile(QStringLiteral("r1.csv"))->KeyGroups.front()->RowCount(), 2);
+        EXPECT_EQ(s.window.RecordUnit()->FindFile(QStringLiteral("r1.csv"))->KeyGroups.front().RowCount(), 2);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -298,6 +299,40 @@ TEST(RecordUnit, AddsEachNameOnce) {
     EXPECT_EQ(unit.File(1), unit.FindFile(QStringLiteral("s.txt")));
     EXPECT_EQ(unit.FindFile(QStringLiteral("R.CSV")), nullptr);
     EXPECT_EQ(unit.File(3), nullptr);
+}
+
+// What a record file may not be is refused with the reason, and nothing of it is kept: a
+// row longer than a megabyte (one field, or a million separators) and anything but a
+// regular file. A row just within the limit loads.
+TEST(RecordUnit, FilesPastTheLimitsAreRefusedWithTheReason) {
+    QTemporaryDir dir;
+    const qsizetype most = 1 << 20;
+    writeFile(dir.filePath(QStringLiteral("field.csv")), "K1," + QByteArray(most, 'x') + "\r\n");
+    writeFile(dir.filePath(QStringLiteral("commas.csv")), "K1\r\n" + QByteArray(most + 1, ',') + "\r\n");
+    writeFile(dir.filePath(QStringLiteral("within.csv")), "K1\r\n" + QByteArray(most, ',') + "\nK2\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.csv"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.csv"))));
+    const struct {
+        const char* name;
+        const char* why;
+    } refused[] = {
+        {"field.csv", "a line of 1048579 bytes at byte 0"},
+        {"commas.csv", "a line of 1048577 bytes at byte 4"},
+        {"pipe.csv", "not a regular file"},
+        {"zero.csv", "not a regular file"},
+    };
+    TRecordUnit unit;
+    for (const auto& c : refused) {
+        QString why;
+        EXPECT_FALSE(unit.AddFile(dir.filePath(QString::fromLatin1(c.name)), &why)) << c.name;
+        EXPECT_TRUE(why.contains(QString::fromLatin1(c.name)) && why.contains(QString::fromLatin1(c.why)))
+            << c.name << ": " << why.toStdString();
+    }
+    EXPECT_TRUE(unit.Names.isEmpty());
+    ASSERT_TRUE(unit.AddFile(dir.filePath(QStringLiteral("within.csv"))));
+    const TRecordFile* within = unit.FindFile(QStringLiteral("within.csv"));
+    EXPECT_EQ(within->KeyCount(), 3);
+    EXPECT_EQ(within->Group(1)->Rows[0].size(), most + 1);
 }
 
 } // namespace
