@@ -158,6 +158,8 @@ TEST(StartUp, OneFileThatCannotBeReadEndsWithMessage31) {
         MessageCatcher messages;
         Start s({unreadable});
         EXPECT_FALSE(s.stays);
+        // Opening it was all the start was asked to do: the process ends as failed.
+        EXPECT_EQ(s.window.StartStatus(), 1);
         EXPECT_EQ(messages.shown, QStringList{QStringLiteral("テンプレートを読み込めませんでした。")}) << qPrintable(unreadable);
     }
 }

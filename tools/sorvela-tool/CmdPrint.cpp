@@ -1,7 +1,9 @@
 // sorvela-tool print: prints one page of a template as the window's print command does
 // with its dialog confirmed with the values given, to a CUPS queue or a PDF file, without
 // a window. One JSON line on success; the reason on standard error and status 1 on any
-// failure, with no output file left behind.
+// failure, with no output file left behind. A printer profile that cannot be used and a
+// record file of the page that cannot be read are failures; --fallback prints anyway, on
+// the current printer or with sample text as the window does, after saying so.
 #include "ToolCommand.h"
 
 #include "merge/FieldUnit.h"
@@ -32,7 +34,7 @@ bool plainName(const QString& name) {
 struct Options {
     QString input, records, fields, pdf, printer, profile;
     int page = 1, from = 0, to = 0, startRow = 1, startCol = 1, offsetRight = 0, offsetDown = 0, copies = 0, dpi = 600;
-    bool range = false, turn = false, progress = false, strict = false;
+    bool range = false, turn = false, progress = false, strict = false, fallback = false;
 };
 
 bool parse(const QStringList& args, Options& o) {
@@ -79,6 +81,8 @@ bool parse(const QStringList& args, Options& o) {
             o.progress = true;
         else if (a == QLatin1String("--strict"))
             o.strict = true;
+        else if (a == QLatin1String("--fallback"))
+            o.fallback = true;
         else if (!a.startsWith(QLatin1Char('-')) && o.input.isEmpty())
             o.input = a;
         else
@@ -124,11 +128,20 @@ int print(const QStringList& args) {
     }
     const TPriData& page = *doc.Page(o.page - 1);
 
+    // A record file the page names that cannot be read would print sample text in place of
+    // the data: that is a failure unless --fallback accepts it (it is reported either way).
     TRecordUnit records;
     const QDir recordDir(o.records.isEmpty() ? home + QStringLiteral("recordfile") : o.records);
-    for (const QString& name : {page.RecordFile1, page.RecordFile2})
-        if (plainName(name) && QFileInfo(recordDir.filePath(name)).isFile())
-            records.AddFile(recordDir.filePath(name));
+    for (const QString& name : {page.RecordFile1, page.RecordFile2}) {
+        if (name.isEmpty() || records.Names.contains(name))
+            continue;
+        QString why = QStringLiteral("%1: not a file name").arg(name);
+        if (plainName(name) && records.AddFile(recordDir.filePath(name), &why))
+            continue;
+        fail(QStringLiteral("レコードファイルを読めません: %1").arg(why));
+        if (!o.fallback)
+            return 1;
+    }
     TFieldUnit fields;
     fields.LoadFolder(o.fields.isEmpty() ? home + QStringLiteral("fieldfile") : o.fields);
 
@@ -151,11 +164,12 @@ int print(const QStringList& args) {
     else if (o.printer.isEmpty())
         SelectPdfOutput(QString(), o.dpi);
     if (!o.profile.isEmpty()) {
-        if (!QFileInfo(o.profile).isFile()) {
-            fail(QStringLiteral("プリンタ設定ファイルがありません: %1").arg(o.profile));
-            return 1;
+        QString why;
+        if (!pipeline.ApplyPrintProfile(o.profile, &why)) {
+            fail(QStringLiteral("プリンタ設定ファイルを使えません: %1").arg(why));
+            if (!o.fallback)
+                return 1;
         }
-        pipeline.ApplyPrintProfile(o.profile);
     }
     if (!o.printer.isEmpty()) {
         if (!SelectPrinter(o.printer)) {
@@ -211,5 +225,5 @@ int print(const QStringList& args) {
 SORVELA_TOOL_COMMAND(print, "print",
                      "FILE.tda [--page N] [--records DIR] [--fields DIR] [--pdf OUT.pdf | --printer QUEUE] "
                      "[--from A --to B] [--start-row R --start-col C] [--offset-right MM --offset-down MM] [--turn] "
-                     "[--copies N] [--profile FILE] [--dpi D] [--progress] [--strict]",
+                     "[--copies N] [--profile FILE] [--dpi D] [--progress] [--strict] [--fallback]",
                      print);
