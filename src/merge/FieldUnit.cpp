@@ -61,6 +61,17 @@ void TFieldUnit::LoadFolder(const QString& folder) {
     }
 }
 
+void TFieldUnit::LoadNamed(const QString& folder, const QStringList& names) {
+    if (folder.isEmpty())
+        return;
+    for (const QString& name : names) {
+        // A name stays one file inside the folder.
+        if (HasCsvExtension(name) && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+            !FindFile(name))
+            AddFile(joinPath(folder, name));
+    }
+}
+
 bool TFieldUnit::AddFile(const QString& path) {
     auto son = std::make_unique<TFieldSon>();
     if (!son->LoadFromFile(path))

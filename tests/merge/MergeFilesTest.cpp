@@ -65,6 +65,23 @@ TEST(FieldUnit, SamePathTwiceGivesTwoEntries) {
     EXPECT_EQ(unit.Count(), 2);
 }
 
+// A print keeps only the definitions its page names: the rest of the folder, however large,
+// is never read. A file larger than any definition does not load.
+TEST(FieldUnit, LoadNamedReadsOnlyTheNamedFiles) {
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("a.csv")), "name\r\n");
+    writeFile(dir.filePath(QStringLiteral("b.csv")), "code\r\n");
+    writeFile(dir.filePath(QStringLiteral("huge.csv")), QByteArray((1 << 20) + 1, '\n'));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.csv"))).constData(), 0600), 0);
+    TFieldUnit unit;
+    unit.LoadNamed(dir.path(), {QStringLiteral("b.csv"), QStringLiteral("huge.csv"), QStringLiteral("pipe.csv"),
+                                QStringLiteral("../b.csv"), QStringLiteral("b.csv"), QStringLiteral("none.csv")});
+    EXPECT_EQ(unit.Names, QStringList{QStringLiteral("b.csv")});
+    TFieldUnit all;
+    all.LoadFolder(dir.path());
+    EXPECT_EQ(all.Names, (QStringList{QStringLiteral("a.csv"), QStringLiteral("b.csv")}));
+}
+
 TEST(FieldSon, LinesEndAtCrLfLfOrCrAndAreDecoded) {
     const struct {
         const char* name;

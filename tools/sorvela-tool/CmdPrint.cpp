@@ -9,6 +9,8 @@
 #include "merge/FieldUnit.h"
 #include "merge/RecordUnit.h"
 #include "document/PriDocument.h"
+#include "objects/PriField.h"
+#include "objects/PriPortal.h"
 #include "objects/ProgramFolder.h"
 #include "printing/PrintPipeline.h"
 #include "printing/PrinterUtils.h"
@@ -29,6 +31,21 @@ void fail(const QString& text) { std::fprintf(stderr, "sorvela-tool print: %s\n"
 bool plainName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+// The field definition files the page's fields and portals were made from.
+QStringList FieldFileNames(const TPriData& page) {
+    QStringList names;
+    page.ForEachLive([&names](TPriBase* o) {
+        QString name;
+        if (const auto* field = dynamic_cast<const TPriField*>(o))
+            name = field->FileName;
+        else if (const auto* portal = dynamic_cast<const TPriPortal*>(o))
+            name = portal->Dataname;
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    });
+    return names;
 }
 
 struct Options {
@@ -142,8 +159,9 @@ int print(const QStringList& args) {
         if (!o.fallback)
             return 1;
     }
+    // Printing never reads a field definition; only those the page names are kept with it.
     TFieldUnit fields;
-    fields.LoadFolder(o.fields.isEmpty() ? home + QStringLiteral("fieldfile") : o.fields);
+    fields.LoadNamed(o.fields.isEmpty() ? home + QStringLiteral("fieldfile") : o.fields, FieldFileNames(page));
 
     // Where the print goes: a profile's printer, then what the command line names; else
     // the default queue, or a PDF beside the template when there is none.
