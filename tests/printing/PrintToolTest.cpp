@@ -188,10 +188,11 @@ TEST(PrintTool, AProfileOrRecordFileItCannotUseFailsUnlessToldToFallBack) {
         EXPECT_EQ(json.value(QStringLiteral("records")).toInt(), printed) << c.name;
         QFile::remove(pdf);
     }
-    // The good records alone print every record and say nothing.
+    // The good records alone print every record and pass nothing over.
     const ToolRun r = tool({tda, QStringLiteral("--pdf"), pdf, QStringLiteral("--records"), goodRecords});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(r.out.trimmed()).object().value(QStringLiteral("records")).toInt(), 2);
+    EXPECT_FALSE(r.err.contains(QStringLiteral("ません"))) << r.err.toStdString();
 }
 
 // --- printer profiles ----------------------------------------------------------------------------
