@@ -39,10 +39,10 @@ inline constexpr qint64 kMessageTableBytes = qint64(4) << 20;
 inline constexpr qint64 kImagePackBytes = qint64(64) << 20;
 // The holiday list holds one short line a day at most.
 inline constexpr qint64 kHolidayListBytes = qint64(1) << 20;
-// A printer profile: magic, kind, a queue name (CUPS allows far fewer than 4096 bytes), a
-// tray and the end mark.
+// A printer profile: magic, kind, the name's length, a queue name (CUPS allows far fewer
+// than 4096 bytes), a tray and the end mark.
 inline constexpr qint64 kProfileNameBytes = 4096;
-inline constexpr qint64 kProfileBytes = 16 + kProfileNameBytes;
+inline constexpr qint64 kProfileBytes = 5 * 4 + kProfileNameBytes;
 // A page's stored picture (the catalogue's and the thumbnailer's source) is a JPEG of a
 // page drawn a few hundred pixels wide; the catalogue's cached copies are the same
 // pictures.

@@ -259,6 +259,18 @@ TEST(PrinterProfile, AProfileOfAPrinterThatIsNotThereChangesNothing) {
     EXPECT_FALSE(dlg.ApplyProfile());
     EXPECT_TRUE(PrinterIsPdfStandIn());
     EXPECT_FALSE(dlg.LoadProfile(dir.filePath(QStringLiteral("missing.prf"))));
+    // The longest name a profile may hold, with a tray, is read; one byte more is not.
+    TPrinterProfile longest;
+    longest.Name = QString(4096, QLatin1Char('q'));
+    longest.Bin = 7;
+    for (const int extra : {0, 1}) {
+        QFile l(dir.filePath(QStringLiteral("long.prf")));
+        l.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        l.write(ProfileBytes(longest) + QByteArray(extra, 'x'));
+        l.close();
+        EXPECT_EQ(dlg.LoadProfile(l.fileName()), extra == 0) << extra;
+    }
+    EXPECT_EQ(dlg.Profile().Name.size(), 4096);
 }
 
 // --- through a real CUPS scheduler -------------------------------------------------------------
