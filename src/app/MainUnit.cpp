@@ -269,6 +269,7 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
         // The reader has already said why the file cannot be opened.
         if (!CreateDocument(true, TPriPaper(), arguments.first())) {
             end = true;
+            mStartStatus = 1;
         } else {
             mTemplateName = arguments.first();
         }

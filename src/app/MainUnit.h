@@ -60,6 +60,9 @@ public:
     // Runs the start-up for the process arguments (without the program name). False when
     // the process is to end: an unattended job finished, or the start failed.
     bool FormCreate(const QStringList& arguments);
+    // The status the process ends with when FormCreate was false: 1 when the one template
+    // it was started with could not be read (nothing else was asked), else 0.
+    int StartStatus() const { return mStartStatus; }
     // The one routine that makes a new canvas; false only when a template could not be read.
     bool CreateDocument(bool fromFile, const TPriPaper& paper, const QString& path);
     // Handles the nine-field argument; true when the process is to end.
@@ -278,6 +281,7 @@ private:
     TRunMode mRunMode = rmInteractive;
     TPriPaint* mCanvas = nullptr;
     bool mBusy = true;
+    int mStartStatus = 0;
     bool mRulerCheck = false;
     bool mSideBarCheck = true;
     bool mFirstCanvas = true;

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
 
     TPrintMainForm window;
     if (!window.FormCreate(arguments))
-        return 0;
+        return window.StartStatus();
     QObject::connect(&guard, &TSingleInstance::activated, &window, &TPrintMainForm::HandOver);
     window.show();
     return app.exec();

@@ -2,9 +2,9 @@
 
 #include "imaging/DIBUtils.h"
 #include "imaging/PixelAccess.h"
+#include "io/FileRead.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QIODevice>
 #include <QPainter>
 
@@ -415,17 +415,11 @@ void TBigBitmap::LoadFromStream(const uchar* data, qint64 size) {
 }
 
 void TBigBitmap::LoadFromFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file of a picture's size: a pipe would hold the reader and a device
+    // would never end.
+    QByteArray bytes;
+    if (!io::ReadRegularFile(path, bytes, limits::kPictureFileBytes).Ok())
         fail("TBigBitmap.LoadFromFile: Cannot Open File");
-    const qint64 size = file.size();
-    if (size > 0) {
-        if (const uchar* mapped = file.map(0, size)) {
-            LoadFromStream(mapped, size);
-            return; // the mapping ends with the file
-        }
-    }
-    const QByteArray bytes = file.readAll();
     LoadFromStream(bytes);
 }
 

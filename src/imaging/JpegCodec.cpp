@@ -102,13 +102,7 @@ bool decodeInto(const unsigned char* data, unsigned long size, qint64 maxPixels,
                       cinfo.image_width, cinfo.image_height, static_cast<long long>(scanBytes));
         return false;
     }
-    if (!TPictureBudget::Take(pixels)) {
-        jpeg_destroy_decompress(&cinfo);
-        std::snprintf(message, JMSG_LENGTH_MAX,
-                      "picture of %ux%u pixels is more than the %lld pixels left of the document's limit",
-                      cinfo.image_width, cinfo.image_height, static_cast<long long>(TPictureBudget::Remaining()));
-        return false;
-    }
+    qint64 made = pixels;
     if (box.isValid() && (cinfo.image_width > unsigned(box.width()) || cinfo.image_height > unsigned(box.height()))) {
         // The smallest of the decoder's n/8 scales that still covers the picture fitted
         // into the box: a small copy is wanted, and the DCT gives it for a fraction of the work.
@@ -119,6 +113,16 @@ bool decodeInto(const unsigned char* data, unsigned long size, qint64 maxPixels,
             ++n;
         cinfo.scale_num = n;
         cinfo.scale_denom = 8;
+        made = qint64(std::ceil(cinfo.image_width * n / 8.0)) * qint64(std::ceil(cinfo.image_height * n / 8.0));
+    }
+    // The allowance pays for the pixels made, which for a reduced copy are far fewer than
+    // the picture's own.
+    if (!TPictureBudget::Take(made)) {
+        jpeg_destroy_decompress(&cinfo);
+        std::snprintf(message, JMSG_LENGTH_MAX,
+                      "picture of %ux%u pixels is more than the %lld pixels left of the document's limit",
+                      cinfo.image_width, cinfo.image_height, static_cast<long long>(TPictureBudget::Remaining()));
+        return false;
     }
     QImage::Format format = QImage::Format_RGB32;
     bool cmyk = false;

@@ -26,8 +26,9 @@ public:
     }
     // As Decode, for a picture to be shown fitted into `box`: a picture larger than the box
     // comes back reduced by the decoder's own n/8 scaling to the smallest size that still
-    // covers that fit (never below it), which costs a fraction of a whole decode. An
-    // invalid box decodes the whole picture.
+    // covers that fit (never below it), which costs a fraction of a whole decode and takes
+    // only the reduced copy's pixels from the allowance. An invalid box decodes the whole
+    // picture.
     static QImage DecodeForBox(const char* data, qsizetype size, QSize box, QString* error = nullptr);
 
     // Appends a JFIF JPEG of `image` to `out`. Grey pictures (Format_Grayscale8) stay grey,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/Limits.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,9 +18,12 @@ struct TReadResult {
     bool Ok() const { return Result == rkOk; }
 };
 
-// The largest template, record or picture file the program reads whole.
-inline constexpr qint64 kMaxReadBytes = qint64(1) << 30;
+// The most any file is read whole; each kind of file has its own, smaller number in
+// io/Limits.h, which a reader passes as `maxBytes`.
+inline constexpr qint64 kMaxReadBytes = limits::kTemplateBytes;
 
+// `bytes` holds the whole file when the result is rkOk and is empty otherwise. The error
+// names the path and the reason (the system's, or "not a regular file", or the sizes).
 TReadResult ReadRegularFile(const QString& path, QByteArray& bytes, qint64 maxBytes = kMaxReadBytes);
 
 } // namespace io

@@ -40,7 +40,7 @@ QStringList SplitTextLines(const QString& text) {
 
 bool TFieldSon::LoadFromFile(const QString& path) {
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, bytes, limits::kFieldFileBytes))
         return false;
     Lines = SplitTextLines(cp932::decode(bytes));
     if (Lines.isEmpty())
@@ -57,6 +57,17 @@ void TFieldUnit::LoadFolder(const QString& folder) {
         dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : entries) {
         if (HasCsvExtension(name))
+            AddFile(joinPath(folder, name));
+    }
+}
+
+void TFieldUnit::LoadNamed(const QString& folder, const QStringList& names) {
+    if (folder.isEmpty())
+        return;
+    for (const QString& name : names) {
+        // A name stays one file inside the folder.
+        if (HasCsvExtension(name) && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+            !FindFile(name))
             AddFile(joinPath(folder, name));
     }
 }

@@ -26,7 +26,11 @@ public:
     // Adds every file of `folder` whose extension is ".CSV" in any case, in name order;
     // sub-folders are skipped, bad files are skipped silently, a missing folder adds nothing.
     void LoadFolder(const QString& folder);
-    // Appends the file at `path` when it loads; false (and nothing added) otherwise.
+    // Adds the files of `folder` among `names` (each once, in that order) that are plain
+    // file names ending in ".CSV" in any case; the rest of the folder is not read.
+    void LoadNamed(const QString& folder, const QStringList& names);
+    // Appends the file at `path` when it loads; false (and nothing added) otherwise. A file
+    // larger than any field definition (limits::kFieldFileBytes) does not load.
     bool AddFile(const QString& path);
 
     int Count() const { return static_cast<int>(Files.size()); }

@@ -154,7 +154,10 @@ bool parseDecimal(const QString& text, double& out) {
 // are decoded when they are read.
 class TRecordRows {
 public:
-    void reserve(qsizetype bytes) { mBytes.reserve(static_cast<std::size_t>(bytes)); }
+    void reserve(qsizetype bytes, qsizetype rows) {
+        mBytes.reserve(static_cast<std::size_t>(bytes));
+        mRowStart.reserve(static_cast<std::size_t>(rows));
+    }
 
     void append(const SplitLine& split) {
         mRowStart.push_back(mBytes.size());
@@ -334,47 +337,75 @@ QByteArray TKeyUnit::KeyBytes() const { return keyView().toByteArray(); }
 
 bool TKeyUnit::HasKeyBytes(QByteArrayView key) const { return sameBytes(keyView(), key); }
 
-bool TRecordFile::LoadFromFile(const QString& path) {
+bool TRecordFile::LoadFromFile(const QString& path, QString* why) {
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, bytes, limits::kRecordFileBytes, why))
         return false;
-    if (!LoadFromBytes(bytes, QFileInfo(path).fileName()))
+    if (!LoadFromBytes(bytes, QFileInfo(path).fileName(), why)) {
+        if (why)
+            *why = path + QStringLiteral(": ") + *why;
         return false;
+    }
     Folder = QFileInfo(path).absolutePath();
     return true;
 }
 
-bool TRecordFile::LoadFromBytes(const QByteArray& bytes, const QString& name) {
+bool TRecordFile::LoadFromBytes(const QByteArray& bytes, const QString& name, QString* why) {
     Folder.clear();
     KeyGroups.clear();
     mRows.reset();
-    if (bytes.isEmpty())
+    if (bytes.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("empty");
         return false;
+    }
     const char sep = separatorFor(name);
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    // CR and LF are never the second byte of a double-byte character, so lines can be cut
+    // byte-wise before any character is looked at.
+    auto lineAt = [data, size](qsizetype start, qsizetype& end) {
+        end = start;
+        while (end < size && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        return (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? end + 2 : end + 1;
+    };
+    // The file is measured against the limits of a record file before anything is kept,
+    // and what it will hold is reserved once, exactly: growing the lists as rows come
+    // would hold the old and the new list at once.
+    qsizetype rowCount = 0;
+    for (qsizetype start = 0, end = 0; start < size; start = lineAt(start, end)) {
+        lineAt(start, end);
+        if (end - start > limits::kRecordLineBytes) {
+            if (why)
+                *why = QStringLiteral("a line of %1 bytes at byte %2, more than the %3 a record may have")
+                           .arg(end - start)
+                           .arg(start)
+                           .arg(limits::kRecordLineBytes);
+            return false;
+        }
+        if (end > start && ++rowCount > limits::kRecordRows) {
+            if (why)
+                *why = QStringLiteral("more than the %1 rows a record file may have").arg(limits::kRecordRows);
+            return false;
+        }
+    }
     auto rows = std::make_shared<TRecordRows>();
     // The fields take about the file's own size: separators and line ends give way to
     // one length byte a field.
-    rows->reserve(bytes.size() + bytes.size() / 64 + 16);
+    rows->reserve(size + size / 64 + 16, rowCount);
+    KeyGroups.reserve(static_cast<std::size_t>(rowCount));
     SplitLine split;
     TKeyUnit* group = nullptr;
     std::string groupKey;
-    const char* data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype start = 0;
-    while (start < size) {
-        // CR and LF are never the second byte of a double-byte character, so lines can be
-        // cut byte-wise before any character is looked at.
-        qsizetype end = start;
-        while (end < size && data[end] != '\r' && data[end] != '\n')
-            ++end;
-        const qsizetype next = (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? end + 2 : end + 1;
+    for (qsizetype start = 0, end = 0; start < size;) {
+        const qsizetype next = lineAt(start, end);
         if (end > start) {
             split.split(data + start, end - start, sep);
             const QByteArrayView key = split.field(0);
             if (!group || groupKey.size() != static_cast<std::size_t>(key.size())
                 || std::memcmp(groupKey.data(), key.data(), groupKey.size()) != 0) {
-                KeyGroups.push_back(std::make_unique<TKeyUnit>());
-                group = KeyGroups.back().get();
+                group = &KeyGroups.emplace_back();
                 group->Rows.mStore = rows;
                 group->Rows.mFirst = rows->rowCount();
                 groupKey.assign(key.data(), static_cast<std::size_t>(key.size()));
@@ -402,7 +433,7 @@ QByteArray TRecordFile::KeyBytes(int group) const {
 
 int TRecordFile::IndexOfKey(const QByteArray& key) const {
     for (std::size_t i = 0; i < KeyGroups.size(); ++i) {
-        if (KeyGroups[i]->HasKeyBytes(key))
+        if (KeyGroups[i].HasKeyBytes(key))
             return static_cast<int>(i);
     }
     return -1;
@@ -411,7 +442,7 @@ int TRecordFile::IndexOfKey(const QByteArray& key) const {
 int TRecordFile::IndexOfKey(const QString& key) const {
     for (std::size_t i = 0; i < KeyGroups.size(); ++i) {
         // Plain ASCII keys compare without decoding; the rest compare as decoded text.
-        const QByteArrayView bytes = KeyGroups[i]->keyView();
+        const QByteArrayView bytes = KeyGroups[i].keyView();
         bool ascii = true;
         for (char c : bytes)
             ascii = ascii && static_cast<unsigned char>(c) < 0x80;
@@ -434,7 +465,7 @@ int TRecordFile::RowCountOfKey(const QString& key) const {
 const TKeyUnit* TRecordFile::Group(int group) const {
     if (group < 0 || group >= KeyCount())
         return nullptr;
-    return KeyGroups[static_cast<std::size_t>(group)].get();
+    return &KeyGroups[static_cast<std::size_t>(group)];
 }
 
 QString TRecordFile::GetValue(int group, int row, int column) const {
@@ -479,12 +510,15 @@ QString TRecordFile::RangeTotal(int group, int column, int stop, int start) cons
     return FormatGeneral(sum);
 }
 
-bool TRecordUnit::AddFile(const QString& path) {
+bool TRecordUnit::AddFile(const QString& path, QString* why) {
     const QString name = QFileInfo(path).fileName();
-    if (Names.contains(name))
+    if (Names.contains(name)) {
+        if (why)
+            *why = QStringLiteral("%1: a file of that name is loaded already").arg(path);
         return false;
+    }
     auto file = std::make_unique<TRecordFile>();
-    if (!file->LoadFromFile(path))
+    if (!file->LoadFromFile(path, why))
         return false;
     Names.append(file->Name);
     Files.push_back(std::move(file));

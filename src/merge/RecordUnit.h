@@ -69,10 +69,12 @@ private:
 class TRecordFile {
 public:
     // False when the file cannot be read or is empty; a file of empty lines loads with no
-    // groups. Never throws, whatever the bytes.
-    bool LoadFromFile(const QString& path);
+    // groups. Never throws, whatever the bytes. A file past the limits of a record file
+    // (limits::kRecordFileBytes, a line longer than limits::kRecordLineBytes) is refused
+    // before it is held. On false, `why` (when given) says why, with the path.
+    bool LoadFromFile(const QString& path, QString* why = nullptr);
     // The same over bytes already in memory; `name` decides the separator.
-    bool LoadFromBytes(const QByteArray& bytes, const QString& name);
+    bool LoadFromBytes(const QByteArray& bytes, const QString& name, QString* why = nullptr);
 
     int KeyCount() const { return static_cast<int>(KeyGroups.size()); }
     // Empty when `group` is out of range.
@@ -103,7 +105,8 @@ public:
     // passes the filter above is not a number.
     QString RangeTotal(int group, int column, int stop, int start) const;
 
-    std::vector<std::unique_ptr<TKeyUnit>> KeyGroups;
+    // In file order; held by value, as a file of short rows can have millions.
+    std::vector<TKeyUnit> KeyGroups;
     QString Name;   // file name without folder
     QString Folder; // the folder it was read from (absolute); empty when read from bytes
 
@@ -115,8 +118,9 @@ private:
 // a name is loaded once: adding it again (even from another folder) is refused.
 class TRecordUnit {
 public:
-    // False when a file of that name is already loaded or the file does not load.
-    bool AddFile(const QString& path);
+    // False when a file of that name is already loaded or the file does not load, with the
+    // reason in `why` when given.
+    bool AddFile(const QString& path, QString* why = nullptr);
     int Count() const { return static_cast<int>(Files.size()); }
     // nullptr when out of range or not found.
     TRecordFile* File(int index) const;

@@ -140,6 +140,9 @@ bool HasCsvExtension(const QString& name) {
     return true;
 }
 
-bool ReadWholeFile(const QString& path, QByteArray& bytes) {
-    return io::ReadRegularFile(path, bytes).Ok();
+bool ReadWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes, QString* why) {
+    const io::TReadResult read = io::ReadRegularFile(path, bytes, maxBytes);
+    if (!read.Ok() && why)
+        *why = read.Error;
+    return read.Ok();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/Limits.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
@@ -50,5 +52,6 @@ QByteArray Unquote(const QByteArray& text);
 // look-alike such as a full-width "ｃｓｖ" never counts.
 bool HasCsvExtension(const QString& name);
 
-// The whole file into `bytes`; false when it cannot be opened or read to the end.
-bool ReadWholeFile(const QString& path, QByteArray& bytes);
+// The whole file into `bytes`; false, with the reason in `why` when given, when it is not a
+// regular file, is larger than `maxBytes`, or cannot be opened or read to the end.
+bool ReadWholeFile(const QString& path, QByteArray& bytes, qint64 maxBytes, QString* why = nullptr);

@@ -5,10 +5,10 @@
 #include "objects/ProgramFolder.h"
 #include "objects/RecordText.h"
 #include "io/Cp932.h"
+#include "io/FileRead.h"
 #include "io/PriStream.h"
 
 #include <QDate>
-#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -95,12 +95,12 @@ TPriCarendar::TPriCarendar() : TPriBase(OBJECT_CARENDAR) {
 QString TPriCarendar::HolidayFilePath() { return ProgramFolder() + QStringLiteral("HolidayList/holiday.dat"); }
 
 void TPriCarendar::LoadHolidays() {
-    QFile f(HolidayFilePath());
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!io::ReadRegularFile(HolidayFilePath(), bytes, limits::kHolidayListBytes).Ok())
         return;
     for (QStringList& list : Holidays)
         list.clear();
-    const QString all = cp932::decode(f.readAll());
+    const QString all = cp932::decode(bytes);
     for (QString line : all.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);

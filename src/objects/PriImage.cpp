@@ -9,10 +9,10 @@
 #include "imaging/RegionUtils.h"
 #include "objects/PriColor.h"
 #include "objects/PriGroup.h"
+#include "io/FileRead.h"
 #include "io/PriStream.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -286,13 +286,15 @@ bool TPriImage::LoadImageFile(const QString& fileName, QString* error) {
     TImageType t;
     if (!typeForExtension(fileName, t))
         return false;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // A pipe, a device or a file larger than any picture a document can hold is refused
+    // before a byte is read.
+    QByteArray bytes;
+    const io::TReadResult read = io::ReadRegularFile(fileName, bytes, limits::kPictureFileBytes);
+    if (!read.Ok()) {
         if (error)
-            *error = f.errorString();
+            *error = read.Error;
         return false;
     }
-    const QByteArray bytes = f.readAll();
     const QImage picture = DecodePicture(t, bytes, error);
     if (picture.isNull() || !PictureFits(picture, error))
         return false;

@@ -1,12 +1,12 @@
 #include "printing/FrmPrinterSetting.h"
 
 #include "io/Cp932.h"
+#include "io/FileRead.h"
 #include "io/PriStream.h"
 #include "io/SafeWrite.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -21,8 +21,6 @@
 namespace {
 constexpr std::int32_t kMagic = 65449;
 constexpr std::int32_t kEnd = 65448;
-// Longer than any queue name CUPS allows.
-constexpr std::int32_t kMaxNameBytes = 4096;
 } // namespace
 
 QByteArray ProfileBytes(const TPrinterProfile& profile) {
@@ -54,7 +52,10 @@ bool ParseProfile(const QByteArray& bytes, TPrinterProfile& profile) {
             p.Index = r.readInt32();
         } else {
             // The reader checks the length against the bytes there before taking them.
-            p.Name = cp932::decode(r.readStr32Bytes());
+            const QByteArray name = r.readStr32Bytes();
+            if (name.size() > limits::kProfileNameBytes)
+                return false;
+            p.Name = cp932::decode(name);
             if (p.Kind == 3)
                 p.Bin = r.readInt32();
         }
@@ -146,12 +147,21 @@ bool TFrmPrinterSettingDlg::SaveProfile(const QString& path) {
     return true;
 }
 
-bool TFrmPrinterSettingDlg::LoadProfile(const QString& path) {
-    QFile file(path);
-    // A profile is a few bytes; a large file is not one.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 16 + kMaxNameBytes)
+bool TFrmPrinterSettingDlg::LoadProfile(const QString& path, QString* why) {
+    // A profile is a few bytes; a large file is not one, and a pipe or a device is not read.
+    QByteArray bytes;
+    const io::TReadResult read = io::ReadRegularFile(path, bytes, limits::kProfileBytes);
+    if (!read.Ok()) {
+        if (why)
+            *why = read.Error;
         return false;
-    return ParseProfile(file.readAll(), mProfile);
+    }
+    if (!ParseProfile(bytes, mProfile)) {
+        if (why)
+            *why = path + QStringLiteral(": not a printer profile");
+        return false;
+    }
+    return true;
 }
 
 bool TFrmPrinterSettingDlg::ApplyProfile() {

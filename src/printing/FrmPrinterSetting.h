@@ -40,8 +40,9 @@ public:
     // Writes the chosen printer and tray as a kind-3 profile and puts the printer's name
     // on the clipboard; true when written (the old file stays when it is not).
     bool SaveProfile(const QString& path);
-    // Keeps the profile when `path` holds a whole one.
-    bool LoadProfile(const QString& path);
+    // Keeps the profile when `path` holds a whole one; otherwise false with the reason in
+    // `why` (when given): missing, not a regular file, too large, or not a profile.
+    bool LoadProfile(const QString& path, QString* why = nullptr);
     // Makes the loaded profile's printer current with its default settings and its tray;
     // false (nothing changed) when that printer is not there.
     bool ApplyProfile();

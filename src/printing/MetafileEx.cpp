@@ -1,10 +1,11 @@
 #include "printing/MetafileEx.h"
 
+#include "io/FileRead.h"
+#include "io/Limits.h"
 #include "io/SafeWrite.h"
 
 #include <QBuffer>
 #include <QDataStream>
-#include <QFile>
 #include <QGlyphRun>
 #include <QImageReader>
 #include <QPaintEngine>
@@ -276,14 +277,27 @@ struct Player {
     void operator()(const rec::Pixmap& c) { p.drawPixmap(c.rect, c.pixmap, c.source); }
     void operator()(const rec::Tiled& c) { p.drawTiledPixmap(c.rect, c.pixmap, c.offset); }
     void operator()(const rec::Image& c) { p.drawImage(c.rect, c.image, c.source, c.flags); }
-    // Text flattened to nothing (a page drawn into an empty rectangle) shows nothing, and
-    // Qt's glyph cache must not be asked for glyphs through a transform it cannot undo or
-    // one that stretches a glyph beyond any page (its bitmaps overrun there).
+    // Text reaches Qt's glyph cache only through a transform that keeps glyphs in shape.
+    // Text flattened to nothing (a page drawn into an empty rectangle) shows nothing; so
+    // does text through a transform that stretches beyond any page, and text squeezed out
+    // of its proportions (a page drawn into a rectangle of another shape than its own):
+    // the raster engine caches a glyph whenever its area is small, however long and flat it
+    // is, and a glyph a thousand pixels long and one high comes back from FreeType without
+    // a bitmap, which Qt then reads. Pages are drawn in their own proportions, where every
+    // glyph keeps its shape but for the effect label's width ratio (at most 3).
     bool textShows() const {
         const QTransform t = p.combinedTransform();
         constexpr double kMostStretch = 1e4;
-        return t.isInvertible() && std::abs(t.m11()) <= kMostStretch && std::abs(t.m12()) <= kMostStretch &&
-               std::abs(t.m21()) <= kMostStretch && std::abs(t.m22()) <= kMostStretch;
+        if (!t.isInvertible() || std::abs(t.m11()) > kMostStretch || std::abs(t.m12()) > kMostStretch ||
+            std::abs(t.m21()) > kMostStretch || std::abs(t.m22()) > kMostStretch)
+            return false;
+        // The square of the larger stretch against the area factor: at most k when the
+        // larger stretch is at most k times the smaller (their product is the area factor).
+        constexpr double kMostSquash = 16;
+        const double a = t.m11(), b = t.m12(), c = t.m21(), d = t.m22();
+        const double sum = a * a + b * b + c * c + d * d, det = std::abs(a * d - b * c);
+        const double larger = (sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2;
+        return larger <= kMostSquash * det;
     }
     void operator()(const rec::Glyphs& c) {
         if (c.run.rawFont().isValid() && textShows())
@@ -415,8 +429,6 @@ namespace {
 
 constexpr quint32 kPageMagic = 0x47505653; // "SVPG"
 constexpr quint32 kPageVersion = 1;
-// Above this a picture inside a page is not believed (4 bytes a pixel).
-constexpr qint64 kMaxPictureBytes = qint64(1) << 30;
 
 class Writer {
 public:
@@ -631,6 +643,7 @@ public:
     Reader(QDataStream& s, qint64 size) : s(s), size(size) {}
     QDataStream& s;
     qint64 size;
+    int dpiY = 96; // the page's, once its header is read
     bool ok = true;
 
     bool need(qint64 bytes) {
@@ -716,7 +729,7 @@ public:
         QImageReader reader(&b, "PNG");
         const QSize sz = reader.size();
         const qint64 bytes = qint64(sz.width()) * sz.height() * 4;
-        if (!sz.isValid() || bytes > kMaxPictureBytes) {
+        if (!sz.isValid() || bytes > limits::kPagePictureBytes) {
             ok = false;
             return {};
         }
@@ -823,14 +836,23 @@ public:
         p.setDashOffset(offset);
         return p;
     }
+    // Every font of a page, whichever step carries it, is held to the sizes a page records:
+    // `recorded` is the height in page pixels the recorder noted (-1: the font's own pixel
+    // size), and what the font then comes to must be a size some page could have.
+    void fontSize(double recorded, const QFont& f) {
+        double pixels = recorded;
+        if (recorded <= 0)
+            pixels = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * dpiY / 72.0;
+        if (!std::isfinite(pixels) || pixels > limits::kPageFontPixels || (recorded <= 0 && recorded != -1))
+            ok = false;
+    }
     QFont font(double& pixelSize) {
         QFont f;
         const QString description = string();
         if (description.isEmpty() || !f.fromString(description))
             ok = false;
         pixelSize = real();
-        if (pixelSize > double(1 << 16))
-            ok = false; // no page has such a font; a glyph cache for it would not fit in memory
+        fontSize(pixelSize, f);
         return f;
     }
     QRegion region() {
@@ -1054,14 +1076,14 @@ public:
             c.font.weight = plain<qint32>();
             c.font.italic = plain<quint8>();
             c.font.pixelSize = real();
-            if (c.font.family.isEmpty())
+            if (c.font.family.isEmpty() || c.font.pixelSize > limits::kPageFontPixels)
                 ok = false; // every run we record names its font's family
             QFont f(c.font.family);
             if (!c.font.style.isEmpty())
                 f.setStyleName(c.font.style);
             f.setWeight(QFont::Weight(std::clamp<qint32>(c.font.weight, 1, 1000)));
             f.setStyle(c.font.italic <= QFont::StyleOblique ? QFont::Style(c.font.italic) : QFont::StyleNormal);
-            f.setPixelSize(qRound(std::clamp(c.font.pixelSize, 1.0, double(1 << 16))));
+            f.setPixelSize(qRound(std::clamp(c.font.pixelSize, 1.0, limits::kPageFontPixels)));
             quint32 n = 0;
             if (count(n, 4 + 16)) {
                 QList<quint32> glyphs;
@@ -1130,6 +1152,7 @@ bool TMetafileEx::LoadFromBytes(const QByteArray& bytes) {
     if (!r.ok || magic != kPageMagic || version != kPageVersion || w < 0 || h < 0 || dx <= 0 || dy <= 0 ||
         !r.count(n, 1))
         return false;
+    r.dpiY = dy;
     auto data = std::make_shared<TPageRecording>();
     data->commands.reserve(n);
     for (quint32 i = 0; i < n; ++i) {
@@ -1154,8 +1177,6 @@ bool TMetafileEx::SaveToFile(const QString& path, QString* error) const {
 }
 
 bool TMetafileEx::LoadFromFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return LoadFromBytes(f.readAll());
+    QByteArray bytes;
+    return io::ReadRegularFile(path, bytes, limits::kPageFileBytes).Ok() && LoadFromBytes(bytes);
 }

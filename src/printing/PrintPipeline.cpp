@@ -533,15 +533,21 @@ QPoint TPrintPipeline::PrinterPaperSize() const {
     return {qRound(mm.width() * 10), qRound(mm.height() * 10)};
 }
 
-void TPrintPipeline::ApplyPrintProfile(const QString& profilePath) {
+bool TPrintPipeline::ApplyPrintProfile(const QString& profilePath, QString* why) {
     if (profilePath.isEmpty())
-        return;
+        return true;
     TFrmPrinterSettingDlg profile(nullptr);
-    if (!profile.LoadProfile(profilePath))
-        return;
-    profile.ApplyProfile();
+    if (!profile.LoadProfile(profilePath, why))
+        return false;
+    const bool applied = profile.ApplyProfile();
+    if (!applied && why) {
+        const TPrinterProfile& p = profile.Profile();
+        *why = p.Kind == 1 ? QStringLiteral("%1: no printer number %2").arg(profilePath).arg(p.Index)
+                           : QStringLiteral("%1: no printer named %2").arg(profilePath, p.Name);
+    }
     if (Document.Paper)
         SetPrinterPaper(Document.Paper->SheetWidth, Document.Paper->SheetHeight, Document.Paper->Portrait == 1);
+    return applied;
 }
 
 bool TPrintPipeline::PrintPages(bool hideWindow, bool recorded, bool showDialog, const QString& profilePath) {

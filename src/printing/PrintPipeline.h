@@ -161,8 +161,10 @@ public:
     // what it recorded before a cancel.
     bool RecordPages(const TPrinterInfo& info);
     // Reads a printer profile and makes its printer, tray and the document's paper
-    // current. Nothing happens for an empty path or a profile that does not load.
-    void ApplyPrintProfile(const QString& profilePath);
+    // current. True for an empty path. False, with the reason in `why` (when given), for a
+    // profile that does not load (nothing changes) or whose printer is not there (the
+    // current printer stays, with the document's paper).
+    bool ApplyPrintProfile(const QString& profilePath, QString* why = nullptr);
     // Gives the printer a paper of width x height (0.1 mm); message 5 when none fits.
     void SetPrinterPaper(int width, int height, bool portrait);
     // The printer's current paper in 0.1 mm (width, height as listed, portrait).

@@ -1,18 +1,18 @@
 #include "store/ImagePack.h"
 
+#include "io/FileRead.h"
 #include "io/PriStream.h"
 #include "io/SafeWrite.h"
 
-#include <QFile>
 
 TImagePack::Result TImagePack::Load(const QString& path) {
     mImages.clear();
-    QFile f(path);
-    if (!f.exists())
+    QByteArray all;
+    const io::TReadResult read = io::ReadRegularFile(path, all, limits::kImagePackBytes);
+    if (read.Result == io::TReadResult::rkMissing)
         return Result::Missing;
-    if (!f.open(QIODevice::ReadOnly))
+    if (!read.Ok())
         return Result::Damaged;
-    const QByteArray all = f.readAll();
     TStreamReader in(all);
     try {
         const std::int32_t n = in.readInt32();

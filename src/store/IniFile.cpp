@@ -1,9 +1,8 @@
 #include "store/IniFile.h"
 
 #include "io/Cp932.h"
+#include "io/FileRead.h"
 #include "io/SafeWrite.h"
-
-#include <QFile>
 
 namespace {
 
@@ -13,10 +12,11 @@ bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInse
 
 bool TIniFile::Load(const QString& path) {
     mLines.clear();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // A pipe or a device in the settings' place must not hold the window at its start.
+    QByteArray bytes;
+    if (!io::ReadRegularFile(path, bytes, limits::kSettingsBytes).Ok())
         return false;
-    const QString text = cp932::decode(f.readAll());
+    const QString text = cp932::decode(bytes);
     QString section;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {

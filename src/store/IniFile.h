@@ -11,7 +11,8 @@
 // Lines that are neither (comments, damage) are kept as they are.
 class TIniFile {
 public:
-    // False when the file does not exist or cannot be read; the contents are then empty.
+    // False when the file does not exist, cannot be read, is not a regular file or is larger
+    // than any settings file (limits::kSettingsBytes); the contents are then empty.
     bool Load(const QString& path);
     // Writes the whole file, replacing it only once the new text is complete.
     bool Save(const QString& path) const;

@@ -1,17 +1,16 @@
 #include "store/OutMessage.h"
 
 #include "io/Cp932.h"
-
-#include <QFile>
+#include "io/FileRead.h"
 
 QString TOutMessage::DefaultText() { return QStringLiteral("エラーが発生しました"); }
 
 bool TOutMessage::LoadMessages(const QString& path) {
     mTexts.clear();
-    QFile f(path);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!io::ReadRegularFile(path, bytes, limits::kMessageTableBytes).Ok())
         return false;
-    QString all = cp932::decode(f.readAll());
+    QString all = cp932::decode(bytes);
     // Lines end in CR LF; a lone CR or LF from a hand-edited file ends a line too.
     all.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = all.split(QLatin1Char('\n'));

@@ -1,5 +1,8 @@
 #include "store/PriData.h"
 
+#include "io/FileRead.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -62,7 +65,12 @@ bool TPriData::LoadBackgroundFromFile(const QString& path) {
         format = "PNG";
     else
         return false;
-    QImageReader reader(path, format);
+    QByteArray bytes;
+    if (!io::ReadRegularFile(path, bytes, limits::kPictureFileBytes).Ok())
+        return false;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
     QImage img = reader.read();
     if (img.isNull())
         return false;

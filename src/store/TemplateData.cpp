@@ -1,6 +1,7 @@
 #include "store/TemplateData.h"
 
 #include "imaging/JpegCodec.h"
+#include "io/FileRead.h"
 #include "io/PriStream.h"
 #include "store/PriPaper.h"
 #include "store/TemplateFormat.h"
@@ -178,7 +179,9 @@ bool TTemplateData::ReadFirstThumbnail(const QString& path, QByteArray& jpeg) {
     qint64 skip = 0, length = 0;
     if (!readInt(file, 4, skip) || !readInt(file, 4, skip) || !readInt(file, 8, length))
         return false;
-    if (length < 0 || length > blockEnd - file.pos())
+    // Within its block, and no longer than any page picture: a sparse file can claim a
+    // gigabyte it does not hold on disk.
+    if (length < 0 || length > blockEnd - file.pos() || length > limits::kThumbnailBytes)
         return false;
     return readExactly(file, length, jpeg);
 }
@@ -203,8 +206,7 @@ bool TTemplateData::ReadTemplateCard(const QString& path, const QString& thumbna
     QImage cached;
     if (cacheInfo.isFile()) {
         QByteArray bytes;
-        QFile f(cache);
-        if (f.open(QIODevice::ReadOnly) && readExactly(f, f.size(), bytes))
+        if (io::ReadRegularFile(cache, bytes, limits::kThumbnailBytes).Ok())
             cached = DecodeThumbnail(bytes, density);
         // A picture at least as new as the template is the template's picture.
         if (!cached.isNull() && cacheInfo.lastModified() >= info.lastModified()) {

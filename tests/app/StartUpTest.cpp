@@ -158,6 +158,8 @@ TEST(StartUp, OneFileThatCannotBeReadEndsWithMessage31) {
         MessageCatcher messages;
         Start s({unreadable});
         EXPECT_FALSE(s.stays);
+        // Opening it was all the start was asked to do: the process ends as failed.
+        EXPECT_EQ(s.window.StartStatus(), 1);
         EXPECT_EQ(messages.shown, QStringList{QStringLiteral("テンプレートを読み込めませんでした。")}) << qPrintable(unreadable);
     }
 }
@@ -222,7 +224,7 @@ TEST(StartUp, FieldAndRecordFilesComeFromTheProgramFolderOnly) {
         ASSERT_TRUE(s.stays);
         EXPECT_EQ(s.window.FieldUnit()->Names, QStringList{QStringLiteral("b.CSV")});
         EXPECT_EQ(s.window.RecordUnit()->Names, (QStringList{QStringLiteral("r1.csv"), QStringLiteral("r3.csv")}));
-        EXPECT_EQ(s.window.RecordUnit()->FindFile(QStringLiteral("r1.csv"))->KeyGroups.front()->RowCount(), 2);
+        EXPECT_EQ(s.window.RecordUnit()->FindFile(QStringLiteral("r1.csv"))->KeyGroups.front().RowCount(), 2);
     }
 }
 

@@ -136,10 +136,13 @@ TEST_F(MergePrint, InvoicePortalRowsContinueOnTheNextPages) {
     EXPECT_EQ(filledRows(7), u8("x----")); // O-1004: 1 line
 }
 
+// Told to go on without it (the window's way), and saying what it went without.
 TEST_F(MergePrint, WithoutItsRecordFileALabelPrintsWhatWasTypedIntoItsFields) {
     QTemporaryDir empty;
-    const ToolRun run = printSample("商品ラベル_連続印刷.tda", pdf("s.pdf"), {QStringLiteral("--records"), empty.path()});
+    const ToolRun run = printSample("商品ラベル_連続印刷.tda", pdf("s.pdf"),
+                                    {QStringLiteral("--records"), empty.path(), QStringLiteral("--fallback")});
     ASSERT_EQ(run.exit, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("レコードファイルを読めません"))) << run.errors.toStdString();
     EXPECT_EQ(run.result.value(QStringLiteral("pages")).toInt(), 1);
     constexpr int dpi = 300;
     const QImage cell = renderPdf(pdf("s.pdf"), 1, dpi, print_fixtures::cellRect(tenUp(), 0, 0, dpi));

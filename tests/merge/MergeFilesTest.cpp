@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -62,6 +63,23 @@ TEST(FieldUnit, SamePathTwiceGivesTwoEntries) {
     EXPECT_FALSE(unit.AddFile(dir.filePath(QStringLiteral("missing.csv"))));
     EXPECT_FALSE(unit.AddFile(dir.path())); // a folder is not a file
     EXPECT_EQ(unit.Count(), 2);
+}
+
+// A print keeps only the definitions its page names: the rest of the folder, however large,
+// is never read. A file larger than any definition does not load.
+TEST(FieldUnit, LoadNamedReadsOnlyTheNamedFiles) {
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("a.csv")), "name\r\n");
+    writeFile(dir.filePath(QStringLiteral("b.csv")), "code\r\n");
+    writeFile(dir.filePath(QStringLiteral("huge.csv")), QByteArray((1 << 20) + 1, '\n'));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.csv"))).constData(), 0600), 0);
+    TFieldUnit unit;
+    unit.LoadNamed(dir.path(), {QStringLiteral("b.csv"), QStringLiteral("huge.csv"), QStringLiteral("pipe.csv"),
+                                QStringLiteral("../b.csv"), QStringLiteral("b.csv"), QStringLiteral("none.csv")});
+    EXPECT_EQ(unit.Names, QStringList{QStringLiteral("b.csv")});
+    TFieldUnit all;
+    all.LoadFolder(dir.path());
+    EXPECT_EQ(all.Names, (QStringList{QStringLiteral("a.csv"), QStringLiteral("b.csv")}));
 }
 
 TEST(FieldSon, LinesEndAtCrLfLfOrCrAndAreDecoded) {
@@ -298,6 +316,40 @@ TEST(RecordUnit, AddsEachNameOnce) {
     EXPECT_EQ(unit.File(1), unit.FindFile(QStringLiteral("s.txt")));
     EXPECT_EQ(unit.FindFile(QStringLiteral("R.CSV")), nullptr);
     EXPECT_EQ(unit.File(3), nullptr);
+}
+
+// What a record file may not be is refused with the reason, and nothing of it is kept: a
+// row longer than a megabyte (one field, or a million separators) and anything but a
+// regular file. A row just within the limit loads.
+TEST(RecordUnit, FilesPastTheLimitsAreRefusedWithTheReason) {
+    QTemporaryDir dir;
+    const qsizetype most = 1 << 20;
+    writeFile(dir.filePath(QStringLiteral("field.csv")), "K1," + QByteArray(most, 'x') + "\r\n");
+    writeFile(dir.filePath(QStringLiteral("commas.csv")), "K1\r\n" + QByteArray(most + 1, ',') + "\r\n");
+    writeFile(dir.filePath(QStringLiteral("within.csv")), "K1\r\n" + QByteArray(most, ',') + "\nK2\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.csv"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.csv"))));
+    const struct {
+        const char* name;
+        const char* why;
+    } refused[] = {
+        {"field.csv", "a line of 1048579 bytes at byte 0"},
+        {"commas.csv", "a line of 1048577 bytes at byte 4"},
+        {"pipe.csv", "not a regular file"},
+        {"zero.csv", "not a regular file"},
+    };
+    TRecordUnit unit;
+    for (const auto& c : refused) {
+        QString why;
+        EXPECT_FALSE(unit.AddFile(dir.filePath(QString::fromLatin1(c.name)), &why)) << c.name;
+        EXPECT_TRUE(why.contains(QString::fromLatin1(c.name)) && why.contains(QString::fromLatin1(c.why)))
+            << c.name << ": " << why.toStdString();
+    }
+    EXPECT_TRUE(unit.Names.isEmpty());
+    ASSERT_TRUE(unit.AddFile(dir.filePath(QStringLiteral("within.csv"))));
+    const TRecordFile* within = unit.FindFile(QStringLiteral("within.csv"));
+    EXPECT_EQ(within->KeyCount(), 3);
+    EXPECT_EQ(within->Group(1)->Rows[0].size(), most + 1);
 }
 
 } // namespace

@@ -412,6 +412,41 @@ TEST(MetafileEx, TextFlattenedToNothingOrStretchedBeyondAnyPageIsLeftOut) {
     page.Draw(p, QPointF(0, 0));
 }
 
+// A page a few centimetres wide and tens of metres tall drawn into a square squeezes its
+// text a thousand times flatter than wide: Qt's glyph cache crashed on such glyphs. The text
+// is left out there, and the same page in its own proportions still shows it.
+TEST(MetafileEx, TextOfAPageDrawnOutOfItsProportionsIsLeftOut) {
+    TMetafileEx page(QSize(160, 261772), QPoint(96, 96));
+    {
+        QPainter p(&page);
+        QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+        f.setPixelSize(4096);
+        p.setFont(f);
+        p.drawText(QPointF(5, 4200), QStringLiteral("下線"));
+        f.setPixelSize(100);
+        p.setFont(f);
+        p.drawText(QPointF(5, 4400), QStringLiteral("下線"));
+    }
+    TMetafileEx back;
+    ASSERT_TRUE(back.LoadFromBytes(page.SaveToBytes()));
+    auto draw = [&back](QSize size, const QRectF& into) {
+        QImage target(size, QImage::Format_RGB32);
+        target.fill(Qt::white);
+        QPainter p(&target);
+        back.Draw(p, into);
+        return target;
+    };
+    const QImage squeezed = draw(QSize(48, 48), QRectF(0, 0, 48, 48));
+    EXPECT_EQ(squeezed.convertToFormat(QImage::Format_RGB32), draw(QSize(48, 48), QRectF()));
+    // In proportion: 1600 x 2,617,720 shown at a hundredth.
+    const QImage kept = draw(QSize(16, 100), QRectF(0, 0, 1.6, 2617.72));
+    bool ink = false;
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x)
+            ink = ink || qGray(kept.pixel(x, y)) < 250;
+    EXPECT_TRUE(ink);
+}
+
 // Writes the seeds of the page-file fuzz target (run by hand with
 // --gtest_also_run_disabled_tests and SORVELA_FUZZ_SEEDS naming the folder).
 TEST(MetafileEx, DISABLED_WriteFuzzSeeds) {

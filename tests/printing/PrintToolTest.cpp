@@ -25,6 +25,7 @@
 #include <cstring>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace print_fixtures;
@@ -121,6 +122,79 @@ TEST(PrintTool, BadInputSaysWhyExitsOneAndLeavesNothingBehind) {
     }
 }
 
+// A profile or a record file the print cannot use would send the job to another printer or
+// print sample text in place of the data: each is a failure that names the file, unless
+// --fallback accepts the window's way (the current printer, the sample), which is still
+// said. A pipe in a file's place is refused, never waited on.
+TEST(PrintTool, AProfileOrRecordFileItCannotUseFailsUnlessToldToFallBack) {
+    QTemporaryDir dir;
+    TDoc doc = qrDocument(2);
+    doc.page().RecordFile1 = QStringLiteral("r1.txt");
+    const QString tda = dir.filePath(QStringLiteral("merge.tda"));
+    ASSERT_TRUE(writeTemplate(doc, tda));
+    auto put = [&dir](const QString& name, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(dir.filePath(name)).path());
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    };
+    auto fifo = [&dir](const QString& name) {
+        QDir().mkpath(QFileInfo(dir.filePath(name)).path());
+        EXPECT_EQ(::mkfifo(QFile::encodeName(dir.filePath(name)).constData(), 0600), 0);
+        return dir.filePath(name);
+    };
+    const QString good = put(QStringLiteral("good/r1.txt"), "K1\tone\r\nK2\ttwo\r\n");
+    const QString goodRecords = QFileInfo(good).path();
+    put(QStringLiteral("long/r1.txt"), "K1\t" + QByteArray((1 << 20) + 1, 'x') + "\r\n");
+    fifo(QStringLiteral("pipe/r1.txt"));
+    QDir().mkpath(dir.filePath(QStringLiteral("none")));
+    TPrinterProfile absent;
+    absent.Kind = 2;
+    absent.Name = QStringLiteral("NoSuchQueue");
+    const QString noQueue = put(QStringLiteral("noqueue.prf"), ProfileBytes(absent));
+    const QString junk = put(QStringLiteral("junk.prf"), "not a profile");
+    const QString pipeProfile = fifo(QStringLiteral("pipe.prf"));
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    auto records = [&dir](const char* folder) {
+        return QStringList{QStringLiteral("--records"), dir.filePath(QString::fromLatin1(folder))};
+    };
+    const struct {
+        const char* name;
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {"record file missing", records("none"), "r1.txt"},
+        {"record file a pipe", records("pipe"), "not a regular file"},
+        {"record line too long", records("long"), "1048576"},
+        {"damaged profile", records("good") + QStringList{QStringLiteral("--profile"), junk}, "junk.prf"},
+        {"profile a pipe", records("good") + QStringList{QStringLiteral("--profile"), pipeProfile}, "pipe.prf"},
+        {"profile of a missing queue", records("good") + QStringList{QStringLiteral("--profile"), noQueue},
+         "NoSuchQueue"},
+    };
+    for (const auto& c : cases) {
+        const QStringList args = QStringList{tda, QStringLiteral("--pdf"), pdf} + c.args;
+        const ToolRun failed = tool(args);
+        EXPECT_EQ(failed.status, 1) << c.name;
+        EXPECT_TRUE(failed.out.isEmpty()) << c.name;
+        EXPECT_TRUE(failed.err.contains(QString::fromUtf8(c.says))) << c.name << ": " << failed.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf)) << c.name;
+
+        const ToolRun fellBack = tool(args + QStringList{QStringLiteral("--fallback")});
+        EXPECT_EQ(fellBack.status, 0) << c.name << ": " << fellBack.err.toStdString();
+        EXPECT_TRUE(fellBack.err.contains(QString::fromUtf8(c.says))) << c.name;
+        const QJsonObject json = QJsonDocument::fromJson(fellBack.out.trimmed()).object();
+        const int printed = QString::fromUtf8(c.name).startsWith(QStringLiteral("record")) ? 0 : 2;
+        EXPECT_EQ(json.value(QStringLiteral("records")).toInt(), printed) << c.name;
+        QFile::remove(pdf);
+    }
+    // The good records alone print every record and pass nothing over.
+    const ToolRun r = tool({tda, QStringLiteral("--pdf"), pdf, QStringLiteral("--records"), goodRecords});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(r.out.trimmed()).object().value(QStringLiteral("records")).toInt(), 2);
+    EXPECT_FALSE(r.err.contains(QStringLiteral("ません"))) << r.err.toStdString();
+}
+
 // --- printer profiles ----------------------------------------------------------------------------
 
 TEST(PrinterProfile, BytesRoundTripAndDamagedFilesAreRefused) {
@@ -185,6 +259,18 @@ TEST(PrinterProfile, AProfileOfAPrinterThatIsNotThereChangesNothing) {
     EXPECT_FALSE(dlg.ApplyProfile());
     EXPECT_TRUE(PrinterIsPdfStandIn());
     EXPECT_FALSE(dlg.LoadProfile(dir.filePath(QStringLiteral("missing.prf"))));
+    // The longest name a profile may hold, with a tray, is read; one byte more is not.
+    TPrinterProfile longest;
+    longest.Name = QString(4096, QLatin1Char('q'));
+    longest.Bin = 7;
+    for (const int extra : {0, 1}) {
+        QFile l(dir.filePath(QStringLiteral("long.prf")));
+        l.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        l.write(ProfileBytes(longest) + QByteArray(extra, 'x'));
+        l.close();
+        EXPECT_EQ(dlg.LoadProfile(l.fileName()), extra == 0) << extra;
+    }
+    EXPECT_EQ(dlg.Profile().Name.size(), 4096);
 }
 
 // --- through a real CUPS scheduler -------------------------------------------------------------

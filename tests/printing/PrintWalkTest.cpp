@@ -89,8 +89,8 @@ TEST(PrintWalk, AGroupSwitchedOffPrintsNoneOfItsMembersAndAMemberSwitchedOffStay
     EXPECT_EQ(seen, (std::set<QByteArray>{"ON", "GROUP-ON"}));
 }
 
-// Record flow whose record file is not there prints its sample: one label, in the first
-// cell (the start cell), and only the background in the others.
+// Record flow whose record file is not there prints its sample when told to go on without
+// it: one label, in the first cell (the start cell), and only the background in the others.
 TEST(PrintWalk, RecordFlowWithoutItsRecordsPrintsTheSampleOnce) {
     for (const int start : {0, 3}) {
         TDoc doc = qrDocument(3);
@@ -101,8 +101,8 @@ TEST(PrintWalk, RecordFlowWithoutItsRecordsPrintsTheSampleOnce) {
         ASSERT_TRUE(writeTemplate(doc, tda));
         const QString pdf = dir.filePath(QStringLiteral("flow.pdf"));
         ASSERT_EQ(printTool(tda, pdf,
-                            {QStringLiteral("--start-row"), QString::number(start / 2 + 1), QStringLiteral("--start-col"),
-                             QString::number(start % 2 + 1)}),
+                            {QStringLiteral("--fallback"), QStringLiteral("--start-row"), QString::number(start / 2 + 1),
+                             QStringLiteral("--start-col"), QString::number(start % 2 + 1)}),
                   0);
         std::vector<bool> expected(6, false);
         expected[size_t(start)] = true;

@@ -136,6 +136,23 @@ TEST(Catalogue, ListsTemplatesAndPassesOverEverythingElse) {
     EXPECT_EQ(cards[1].Path, f.file(QStringLiteral("good.tda")));
 }
 
+// A page picture is read only up to the size any page picture has: a sparse file whose
+// picture claims a gigabyte it holds (as holes) is refused before a byte of it is read.
+TEST(Catalogue, AThumbnailClaimingMoreThanAnyPagePictureIsNotRead) {
+    QTemporaryDir dir;
+    const qint64 claimed = qint64(1) << 30;
+    RecordBytes block;
+    block.i32(1).i32(1200).i32(800).i64(claimed);
+    RecordBytes file = header(11);
+    file.i32(1).i64(block.data.size() + claimed + 64).raw(block.data);
+    const QString path = dir.filePath(QStringLiteral("sparse.tda"));
+    write(path, file.data);
+    ASSERT_TRUE(QFile::resize(path, file.data.size() + claimed + 64));
+    QByteArray jpeg("kept");
+    EXPECT_FALSE(TTemplateData::ReadFirstThumbnail(path, jpeg));
+    EXPECT_TRUE(jpeg.isEmpty());
+}
+
 TEST(Catalogue, MissingFolderAndEmptyFolder) {
     Folder f;
     TTemplateScan s;

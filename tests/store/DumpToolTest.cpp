@@ -5,6 +5,7 @@
 #include "support/ToolRun.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -125,6 +126,46 @@ TEST_F(DumpTool, ResaveWritesTheCurrentVersionThatResavesToItself) {
     const ToolRun dump = tool({QStringLiteral("dump"), once});
     EXPECT_TRUE(dump.out.contains("\"DataString\": \"旧\""));
     EXPECT_EQ(tool({QStringLiteral("resave"), write(QStringLiteral("bad.tda"), "junk"), twice}).status, 1);
+}
+
+// A flat baseline JPEG of w x h grey pixels in two bits a block: a few hundred kilobytes
+// that decode to hundreds of megabytes.
+QByteArray flatJpeg(int w, int h) {
+    auto seg = [](int marker, const QByteArray& body) {
+        QByteArray s("\xff");
+        s += char(marker);
+        s += char((body.size() + 2) >> 8);
+        s += char((body.size() + 2) & 0xff);
+        return s + body;
+    };
+    QByteArray out("\xff\xd8");
+    out += seg(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));
+    out += seg(0xC0, QByteArray("\x08", 1) + char(h >> 8) + char(h & 0xff) + char(w >> 8) + char(w & 0xff) +
+                         QByteArray("\x01\x01\x11\x00", 4));
+    const QByteArray oneCode = QByteArray(1, '\1') + QByteArray(15, '\0') + QByteArray(1, '\0');
+    out += seg(0xC4, QByteArray(1, '\x00') + oneCode);
+    out += seg(0xC4, QByteArray(1, '\x10') + oneCode);
+    out += seg(0xDA, QByteArray("\x01\x01\x00\x00\x3f\x00", 6));
+    const qint64 blocks = qint64((w + 7) / 8) * ((h + 7) / 8);
+    out += QByteArray(qsizetype((blocks * 2 + 7) / 8), '\0');
+    return out + "\xff\xd9";
+}
+
+// The thumbnailer decodes the page picture only as large as the size asked: a picture of
+// 144 million pixels is made into a thumbnail where a whole decode is not allowed.
+TEST_F(DumpTool, TheThumbnailerDecodesAtTheSizeAsked) {
+    const QByteArray jpeg = flatJpeg(12000, 12000);
+    RecordBytes block;
+    block.i32(1).i32(600).i32(400).blob(jpeg);
+    RecordBytes file = header(11);
+    file.i32(1).i64(block.data.size()).raw(block.data).i32(tda::kEndMarker);
+    const QString tda = write(QStringLiteral("huge picture.tda"), file.data);
+    const QString png = dir.filePath(QStringLiteral("thumb.png"));
+    testing_support::ToolOptions options;
+    options.env.insert(QStringLiteral("SORVELA_PICTURE_PIXEL_LIMIT"), QStringLiteral("20000000"));
+    const ToolRun r = testing_support::RunTool({QStringLiteral("thumbnail"), tda, png, QStringLiteral("256")}, options);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(QImage(png).size(), QSize(256, 256));
 }
 
 } // namespace

@@ -3,10 +3,18 @@
 #include "TemplateFixtures.h"
 
 #include "io/FileRead.h"
+#include "io/Limits.h"
 #include "io/SafeWrite.h"
+#include "imaging/BigBitmap.h"
+#include "merge/FieldUnit.h"
+#include "merge/RecordUnit.h"
+#include "objects/PriImage.h"
+#include "printing/FrmPrinterSetting.h"
 #include "printing/MetafileEx.h"
 #include "store/ImagePack.h"
 #include "store/IniFile.h"
+#include "store/OutMessage.h"
+#include "store/PriData.h"
 #include "store/TemplateReader.h"
 #include "store/TemplateWriter.h"
 #include "support/FullDisk.h"
@@ -198,6 +206,53 @@ TEST(SafeFiles, OnlyRegularFilesAreReadAndOnlyUpToTheLimit) {
     }
 }
 
+// Every other reader of files from outside refuses a pipe and a link to a device at once
+// (a pipe without a writer would hold it for ever, a device would never end), and each is
+// held to its own size: a file one byte over it is not read.
+TEST(SafeFiles, EveryReaderTakesOnlyRegularFilesOfItsSize) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.bmp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.bmp"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    struct Reader {
+        const char* name;
+        qint64 limit;
+        std::function<bool(const QString&)> read;
+    };
+    const Reader readers[] = {
+        {"settings file", limits::kSettingsBytes, [](const QString& p) { return TIniFile().Load(p); }},
+        {"message table", limits::kMessageTableBytes, [](const QString& p) { return TOutMessage().LoadMessages(p); }},
+        {"picture pack", limits::kImagePackBytes,
+         [](const QString& p) { return TImagePack().Load(p) == TImagePack::Result::Ok; }},
+        {"page file", limits::kPageFileBytes, [](const QString& p) { return TMetafileEx().LoadFromFile(p); }},
+        {"printer profile", limits::kProfileBytes,
+         [](const QString& p) { return TFrmPrinterSettingDlg().LoadProfile(p); }},
+        {"picture", limits::kPictureFileBytes, [](const QString& p) { return TPriImage().LoadImageFile(p); }},
+        {"background", limits::kPictureFileBytes, [](const QString& p) { return TPriData().LoadBackgroundFromFile(p); }},
+        {"bitmap", limits::kPictureFileBytes,
+         [](const QString& p) {
+             try {
+                 TBigBitmap().LoadFromFile(p);
+                 return true;
+             } catch (const std::exception&) {
+                 return false;
+             }
+         }},
+        {"record file", limits::kRecordFileBytes, [](const QString& p) { return TRecordFile().LoadFromFile(p); }},
+        {"field definitions", limits::kFieldFileBytes, [](const QString& p) { return TFieldSon().LoadFromFile(p); }},
+    };
+    // One byte over the limit, as a sparse file: the size alone refuses it.
+    const QString over = dir.filePath(QStringLiteral("over.bmp"));
+    for (const Reader& r : readers) {
+        EXPECT_FALSE(r.read(fifo)) << r.name;
+        EXPECT_FALSE(r.read(zero)) << r.name;
+        put(over, "x");
+        ASSERT_TRUE(QFile::resize(over, r.limit + 1));
+        EXPECT_FALSE(r.read(over)) << r.name;
+    }
+}
+
 using testing_support::ToolRun;
 
 ToolRun tool(const QStringList& args) { return testing_support::RunTool(args); }
@@ -227,6 +282,10 @@ TEST(SafeFiles, ResaveOntoAFullDiskFailsAndKeepsTheOldTemplate) {
     for (const QString& path : {fifo, zero}) {
         EXPECT_EQ(tool({QStringLiteral("dump"), path}).status, 1) << qPrintable(path);
         EXPECT_EQ(tool({QStringLiteral("resave"), path, dir.filePath(QStringLiteral("x.tda"))}).status, 1);
+        EXPECT_EQ(tool({QStringLiteral("layout"), path}).status, 1) << qPrintable(path);
+        EXPECT_EQ(tool({QStringLiteral("thumbnail"), path, dir.filePath(QStringLiteral("t.png")), QStringLiteral("64")})
+                      .status,
+                  1);
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.tda"))));
 }

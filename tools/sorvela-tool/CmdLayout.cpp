@@ -7,9 +7,8 @@
 #include "objects/PriField.h"
 #include "objects/PriGroup.h"
 #include "objects/PriLabel.h"
+#include "io/FileRead.h"
 #include "io/PriStream.h"
-
-#include <QFile>
 
 #include <cstdio>
 #include <functional>
@@ -79,14 +78,15 @@ int runLayout(const QStringList& args) {
         std::fprintf(stderr, "usage: sorvela-tool layout FILE.tda [--page N]\n");
         return 2;
     }
-    // The reader wants the content kind the file says it holds: peek at the header.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "sorvela-tool layout: cannot open %s\n", path.toUtf8().constData());
+    // The reader wants the content kind the file says it holds: peek at the header. Only a
+    // regular file of a template's size is read (a pipe would hold the command for ever).
+    QByteArray head;
+    const io::TReadResult read = io::ReadRegularFile(path, head, limits::kTemplateBytes);
+    if (!read.Ok()) {
+        std::fprintf(stderr, "sorvela-tool layout: cannot read %s\n", read.Error.toUtf8().constData());
         return 1;
     }
-    const QByteArray head = file.read(12);
-    file.close();
+    head.truncate(12);
     int contentKind = 0;
     if (head.size() == 12) {
         TStreamReader r(head);

@@ -1,12 +1,16 @@
 // sorvela-tool print: prints one page of a template as the window's print command does
 // with its dialog confirmed with the values given, to a CUPS queue or a PDF file, without
 // a window. One JSON line on success; the reason on standard error and status 1 on any
-// failure, with no output file left behind.
+// failure, with no output file left behind. A printer profile that cannot be used and a
+// record file of the page that cannot be read are failures; --fallback prints anyway, on
+// the current printer or with sample text as the window does, after saying so.
 #include "ToolCommand.h"
 
 #include "merge/FieldUnit.h"
 #include "merge/RecordUnit.h"
 #include "document/PriDocument.h"
+#include "objects/PriField.h"
+#include "objects/PriPortal.h"
 #include "objects/ProgramFolder.h"
 #include "printing/PrintPipeline.h"
 #include "printing/PrinterUtils.h"
@@ -29,10 +33,25 @@ bool plainName(const QString& name) {
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
+// The field definition files the page's fields and portals were made from.
+QStringList FieldFileNames(const TPriData& page) {
+    QStringList names;
+    page.ForEachLive([&names](TPriBase* o) {
+        QString name;
+        if (const auto* field = dynamic_cast<const TPriField*>(o))
+            name = field->FileName;
+        else if (const auto* portal = dynamic_cast<const TPriPortal*>(o))
+            name = portal->Dataname;
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    });
+    return names;
+}
+
 struct Options {
     QString input, records, fields, pdf, printer, profile;
     int page = 1, from = 0, to = 0, startRow = 1, startCol = 1, offsetRight = 0, offsetDown = 0, copies = 0, dpi = 600;
-    bool range = false, turn = false, progress = false, strict = false;
+    bool range = false, turn = false, progress = false, strict = false, fallback = false;
 };
 
 bool parse(const QStringList& args, Options& o) {
@@ -79,6 +98,8 @@ bool parse(const QStringList& args, Options& o) {
             o.progress = true;
         else if (a == QLatin1String("--strict"))
             o.strict = true;
+        else if (a == QLatin1String("--fallback"))
+            o.fallback = true;
         else if (!a.startsWith(QLatin1Char('-')) && o.input.isEmpty())
             o.input = a;
         else
@@ -124,13 +145,23 @@ int print(const QStringList& args) {
     }
     const TPriData& page = *doc.Page(o.page - 1);
 
+    // A record file the page names that cannot be read would print sample text in place of
+    // the data: that is a failure unless --fallback accepts it (it is reported either way).
     TRecordUnit records;
     const QDir recordDir(o.records.isEmpty() ? home + QStringLiteral("recordfile") : o.records);
-    for (const QString& name : {page.RecordFile1, page.RecordFile2})
-        if (plainName(name) && QFileInfo(recordDir.filePath(name)).isFile())
-            records.AddFile(recordDir.filePath(name));
+    for (const QString& name : {page.RecordFile1, page.RecordFile2}) {
+        if (name.isEmpty() || records.Names.contains(name))
+            continue;
+        QString why = QStringLiteral("%1: not a file name").arg(name);
+        if (plainName(name) && records.AddFile(recordDir.filePath(name), &why))
+            continue;
+        fail(QStringLiteral("レコードファイルを読めません: %1").arg(why));
+        if (!o.fallback)
+            return 1;
+    }
+    // Printing never reads a field definition; only those the page names are kept with it.
     TFieldUnit fields;
-    fields.LoadFolder(o.fields.isEmpty() ? home + QStringLiteral("fieldfile") : o.fields);
+    fields.LoadNamed(o.fields.isEmpty() ? home + QStringLiteral("fieldfile") : o.fields, FieldFileNames(page));
 
     // Where the print goes: a profile's printer, then what the command line names; else
     // the default queue, or a PDF beside the template when there is none.
@@ -151,11 +182,12 @@ int print(const QStringList& args) {
     else if (o.printer.isEmpty())
         SelectPdfOutput(QString(), o.dpi);
     if (!o.profile.isEmpty()) {
-        if (!QFileInfo(o.profile).isFile()) {
-            fail(QStringLiteral("プリンタ設定ファイルがありません: %1").arg(o.profile));
-            return 1;
+        QString why;
+        if (!pipeline.ApplyPrintProfile(o.profile, &why)) {
+            fail(QStringLiteral("プリンタ設定ファイルを使えません: %1").arg(why));
+            if (!o.fallback)
+                return 1;
         }
-        pipeline.ApplyPrintProfile(o.profile);
     }
     if (!o.printer.isEmpty()) {
         if (!SelectPrinter(o.printer)) {
@@ -213,5 +245,5 @@ int print(const QStringList& args) {
 SORVELA_TOOL_COMMAND(print, "print",
                      "FILE.tda [--page N] [--records DIR] [--fields DIR] [--pdf OUT.pdf | --printer QUEUE] "
                      "[--from A --to B] [--start-row R --start-col C] [--offset-right MM --offset-down MM] [--turn] "
-                     "[--copies N] [--profile FILE] [--dpi D] [--progress] [--strict]",
+                     "[--copies N] [--profile FILE] [--dpi D] [--progress] [--strict] [--fallback]",
                      print);

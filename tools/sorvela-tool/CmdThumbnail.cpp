@@ -64,7 +64,15 @@ QByteArray storedThumbnail(const QByteArray& file, QString& why) {
         }
         block.readInt32();
         block.readInt32();
-        return block.readBlob64();
+        // A page picture is a JPEG of a page a few hundred pixels wide; a longer one is
+        // damage, not a picture to read.
+        const std::int64_t stored = block.readInt64();
+        if (stored < 0 || stored > limits::kThumbnailBytes || stored > block.remaining()) {
+            why = QStringLiteral("page picture of %1 bytes").arg(stored);
+            return {};
+        }
+        const char* bytes = block.take(static_cast<qsizetype>(stored));
+        return QByteArray(bytes, static_cast<qsizetype>(stored));
     } catch (const EStreamError& e) {
         why = QStringLiteral("damaged template (%1)").arg(QString::fromUtf8(e.what()));
         return {};
@@ -87,7 +95,9 @@ int run(const QStringList& args) {
     const QByteArray jpeg = storedThumbnail(file, why);
     if (jpeg.isEmpty())
         return fail(why.isEmpty() ? QStringLiteral("empty page picture") : why);
-    QImage picture = TJpegCodec::Decode(jpeg, &why);
+    // Decoded no larger than needed for the size asked: a small file can claim a picture of
+    // hundreds of millions of pixels.
+    QImage picture = TJpegCodec::DecodeForBox(jpeg.constData(), jpeg.size(), QSize(size, size), &why);
     if (picture.isNull())
         return fail(QStringLiteral("page picture cannot be decoded (%1)").arg(why));
 
