@@ -106,6 +106,10 @@ public:
     // no action of its own.
     QAction* ToolAction(TObjectMode tool) const;
     TRunMode RunMode() const { return mRunMode; }
+    // The mode the start-up decided, kept after the wizard's screens take RunMode over: a
+    // window started for a companion program's user template (rmUserTemplate,
+    // rmNewUserTemplate) saves under numbers for as long as it runs.
+    TRunMode StartMode() const { return mStartMode; }
     const TOutMessage& Messages() const { return mMessages; }
     const TImagePack& Images() const { return mImages; }
     QString ExeFolder() const { return mExeFolder; }
@@ -175,6 +179,11 @@ private:
     void Action_SaveExecute();
     void MenuItem_NameSaveClick();
     void SaveInPlace();
+    // Numbered saving (MainUnitNumbered.cpp). True when the window's start mode makes the
+    // save (Save As when `saveAs`) a numbered one or one in place, and it has been done.
+    bool SaveRoutedByNumber(bool saveAs);
+    // Asks for a name and saves the document under the next number of its series.
+    void SaveNumbered();
     // Message 10, saving on Yes; false when Yes left changes unsaved (the name dialog was
     // cancelled or the save failed), so the caller keeps the document.
     bool AskToSave();
@@ -260,6 +269,7 @@ private:
     QString mExeFolder;
     QString mDocumentsFolder;
     TRunMode mRunMode = rmInteractive;
+    TRunMode mStartMode = rmInteractive;
     TPriPaint* mCanvas = nullptr;
     bool mBusy = true;
     bool mRulerCheck = false;
