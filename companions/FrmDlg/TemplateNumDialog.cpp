@@ -39,7 +39,11 @@ TTemplateNumDialog::TTemplateNumDialog(const QString& databasePath, const QStrin
     mTable->setSelectionMode(QAbstractItemView::SingleSelection);
     mTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mTable->verticalHeader()->hide();
-    mTable->horizontalHeader()->setStretchLastSection(true);
+    // Dates and numbers are as wide as they need; the names take the rest, whatever the
+    // search leaves in the list.
+    mTable->horizontalHeader()->setSectionResizeMode(colDate, QHeaderView::ResizeToContents);
+    mTable->horizontalHeader()->setSectionResizeMode(colNumber, QHeaderView::ResizeToContents);
+    mTable->horizontalHeader()->setSectionResizeMode(colName, QHeaderView::Stretch);
     mStatus = new QLabel(this);
     mStatus->setObjectName(QStringLiteral("status"));
     auto* buttons = new QDialogButtonBox(this);
@@ -117,7 +121,6 @@ void TTemplateNumDialog::fill(const QString& search) {
         }
         ++r;
     }
-    mTable->resizeColumnsToContents();
     mStatus->setText(rows->empty() ? (search.isEmpty() ? QStringLiteral("番号を付けて保存したテンプレートはまだありません。")
                                                        : QStringLiteral("該当するテンプレートはありません。"))
                                    : QStringLiteral("%1 件").arg(rows->size()));

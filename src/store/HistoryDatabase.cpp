@@ -134,10 +134,15 @@ std::unique_ptr<THistoryDatabase> OpenHistoryDatabase(const QString& path, const
     sqlite3_extended_result_codes(db, 1);
     std::unique_ptr<THistoryDatabase> opened(new THistoryDatabase(db));
     // Opening reads nothing: a damaged or foreign file shows itself at the first statement.
-    const bool ready = create ? opened->Exec("CREATE TABLE IF NOT EXISTS FileRule (Mode TEXT, FileName1 TEXT, "
+    // Writes take the write lock first (BEGIN IMMEDIATE), where the busy timeout applies:
+    // a statement that only finds out while writing that another process holds the lock
+    // is refused at once instead of waiting.
+    const bool ready = create ? opened->Exec("BEGIN IMMEDIATE;"
+                                             "CREATE TABLE IF NOT EXISTS FileRule (Mode TEXT, FileName1 TEXT, "
                                              "FileNumber TEXT);"
                                              "CREATE TABLE IF NOT EXISTS history (CreateDate TEXT, FileNumber "
-                                             "TEXT, FileName TEXT);")
+                                             "TEXT, FileName TEXT);"
+                                             "COMMIT;")
                               : opened->Exec("SELECT count(*) FROM sqlite_master");
     if (!ready)
         return fail(opened->LastError());
@@ -145,6 +150,14 @@ std::unique_ptr<THistoryDatabase> OpenHistoryDatabase(const QString& path, const
 }
 
 THistoryDatabase::~THistoryDatabase() { sqlite3_close(mDb); }
+
+void THistoryDatabase::Rollback() {
+    // The failure that led here is the one worth reporting.
+    const QString why = mError;
+    if (!sqlite3_get_autocommit(mDb))
+        Exec("ROLLBACK");
+    mError = why;
+}
 
 bool THistoryDatabase::Exec(const char* sql) {
     char* message = nullptr;
@@ -209,7 +222,7 @@ TNumberedSave THistoryDatabase::Reserve(QChar series, const QString& name, const
     if (!Exec("BEGIN IMMEDIATE"))
         return result;
     auto rollback = [this, &result](TNumberedSave::TStatus status) {
-        Exec("ROLLBACK");
+        Rollback();
         result.Status = status;
         return result;
     };
@@ -254,11 +267,20 @@ TNumberedSave THistoryDatabase::Reserve(QChar series, const QString& name, const
 }
 
 bool THistoryDatabase::AddHistory(const QString& date, const QString& fileNumber, const QString& name) {
-    TStatement q(mDb, "INSERT INTO history (CreateDate, FileNumber, FileName) VALUES (?1, ?2, ?3)");
-    q.Bind(1, date).Bind(2, fileNumber).Bind(3, name);
-    if (q.Step() == SQLITE_DONE)
+    if (!Exec("BEGIN IMMEDIATE"))
+        return false;
+    {
+        TStatement q(mDb, "INSERT INTO history (CreateDate, FileNumber, FileName) VALUES (?1, ?2, ?3)");
+        q.Bind(1, date).Bind(2, fileNumber).Bind(3, name);
+        if (q.Step() != SQLITE_DONE) {
+            mError = sqliteError(mDb);
+            Rollback();
+            return false;
+        }
+    }
+    if (Exec("COMMIT"))
         return true;
-    mError = sqliteError(mDb);
+    Rollback();
     return false;
 }
 

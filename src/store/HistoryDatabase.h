@@ -89,6 +89,8 @@ private:
                                                                  QString*);
     explicit THistoryDatabase(sqlite3* db) : mDb(db) {}
     bool Exec(const char* sql);
+    // Ends an open transaction without its changes; keeps LastError.
+    void Rollback();
     // Takes the next free number under the write lock; Status tells what failed.
     TNumberedSave Reserve(QChar series, const QString& name, const QString& folder);
     bool AddHistory(const QString& date, const QString& fileNumber, const QString& name);

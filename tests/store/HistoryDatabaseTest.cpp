@@ -17,6 +17,7 @@
 namespace {
 
 const QDate kDay(2026, 12, 18);
+constexpr int kSavesPerChild = 10;
 
 // A history database and a numbered folder of a test's own.
 struct Store {
@@ -253,7 +254,7 @@ TEST(HistoryNumbering, ChildProcessSaves) {
         GTEST_SKIP() << "run by TwoProcessesNeverGetTheSameNumber";
     const QString folder = qEnvironmentVariable("SORVELA_HISTORY_CHILD_FOLDER");
     const QString who = qEnvironmentVariable("SORVELA_HISTORY_CHILD_NAME");
-    for (int i = 0; i < 25; ++i) {
+    for (int i = 0; i < kSavesPerChild; ++i) {
         auto opened = OpenHistoryDatabase(db, QString(), true, 30000);
         ASSERT_TRUE(opened);
         const TNumberedSave r = opened->SaveNumbered(u'z', who + QString::number(i), folder, kDay, Store::write);
@@ -263,8 +264,13 @@ TEST(HistoryNumbering, ChildProcessSaves) {
 
 TEST(HistoryNumbering, TwoProcessesNeverGetTheSameNumber) {
     Store s;
-    ASSERT_TRUE(s.db);
     s.db.reset();
+    // Moving the series on is made slow, so that a process reading the last number while
+    // another is about to move it past would show.
+    s.exec("CREATE TABLE pad (x);"
+           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1500) INSERT INTO pad SELECT x FROM c;"
+           "CREATE TRIGGER slow BEFORE UPDATE ON FileRule BEGIN SELECT count(*) FROM pad a, pad b; END;"
+           "INSERT INTO FileRule VALUES ('z', 'aa', '0');");
     constexpr int kProcesses = 4;
     std::vector<std::unique_ptr<QProcess>> children;
     for (int p = 0; p < kProcesses; ++p) {
@@ -290,17 +296,29 @@ TEST(HistoryNumbering, TwoProcessesNeverGetTheSameNumber) {
     QSet<QString> numbers;
     for (const THistoryRow& r : *rows)
         numbers.insert(r.FileNumber);
-    EXPECT_EQ(rows->size(), std::size_t(kProcesses * 25));
-    EXPECT_EQ(numbers.size(), kProcesses * 25) << "a number was given twice";
-    EXPECT_EQ(QDir(s.folder + QStringLiteral("/z")).entryList(QDir::Files).size(), kProcesses * 25);
-    EXPECT_EQ(s.db->Rule(u'z')->Number, kProcesses * 25);
+    EXPECT_EQ(rows->size(), std::size_t(kProcesses * kSavesPerChild));
+    EXPECT_EQ(numbers.size(), kProcesses * kSavesPerChild) << "a number was given twice";
+    EXPECT_EQ(QDir(s.folder + QStringLiteral("/z")).entryList(QDir::Files).size(), kProcesses * kSavesPerChild);
+    EXPECT_EQ(s.db->Rule(u'z')->Number, kProcesses * kSavesPerChild);
 }
 
-TEST(HistoryNumbering, TheUserDataFolderFollowsXdgDataHome) {
+TEST(HistoryNumbering, TheHistoryLivesInTheUserDataFolderAndKeepsTheDeployedPassword) {
     QTemporaryDir home;
     testing_support::ScopedEnv env("XDG_DATA_HOME", home.path().toLocal8Bit());
     EXPECT_EQ(HistoryDatabasePath(), home.path() + QStringLiteral("/Sorvela/settings/history.db"));
     EXPECT_EQ(NumberedTemplateFolder(), home.path() + QStringLiteral("/Sorvela/userdata/"));
+
+    QTemporaryDir program;
+    testing_support::ScopedEnv programEnv("SORVELA_HOME", program.path().toLocal8Bit());
+    EXPECT_EQ(history::DeployedPassword(), QString());
+    QDir(program.path()).mkpath(QStringLiteral("settings"));
+    QFile ini(program.filePath(QStringLiteral("settings/history.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Database]\r\nPassword=k7Pz2Qa\r\n");
+    ini.close();
+    EXPECT_EQ(history::DeployedPassword(), QStringLiteral("k7Pz2Qa"));
+    // SQLite keeps no password: the setting opens the database as any other would.
+    EXPECT_TRUE(OpenHistoryDatabase(HistoryDatabasePath(), history::DeployedPassword(), true));
 }
 
 } // namespace
