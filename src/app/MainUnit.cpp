@@ -1,6 +1,8 @@
 #include "app/MainUnit.h"
 
+#include "store/HistoryDatabase.h"
 #include "store/MessageNumbers.h"
+#include "store/UserDataFolder.h"
 
 #include "app/StartCommand.h"
 #include "app/TemplateCard.h"
@@ -284,6 +286,7 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
     // A start that opened or made a template shows it to be edited (a file opened from
     // the file manager is meant to be seen); a plain start offers the catalogue.
     const bool documentGiven = mRunMode != rmInteractive || mTemplateName != QLatin1String("a.tda");
+    mStartMode = mRunMode; // the screens below take RunMode over; saving still asks how we started
     ShowScreen(documentGiven ? rmEditScreen : rmChoice);
     AssignWizardImages();
     mSideBarCheck = true;
@@ -624,7 +627,8 @@ bool TPrintMainForm::ParseStartCommand(const QString& argument) {
             return true;
     } else if (code == QChar(startcode::kPrintNumbered) || code == QChar(startcode::kPreviewNumbered)) {
         int number = 0;
-        const auto path = companion::SetTemplateNumDlg(join(mExeFolder, QStringLiteral("settings/history.db")), number);
+        const auto path = companion::SetTemplateNumDlg(HistoryDatabasePath(), history::DeployedPassword(),
+                                                       NumberedTemplateFolder(), number);
         if (!path || path->isEmpty()) {
             showMinimized();
             return true;

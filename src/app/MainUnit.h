@@ -111,6 +111,10 @@ public:
     QAction* ToolAction(TObjectMode tool) const;
     TRunMode RunMode() const { return mRunMode; }
     QTabBar* PageTabs() const { return mPageTab; }
+    // The mode the start-up decided, kept after the wizard's screens take RunMode over: a
+    // window started for a companion program's user template (rmUserTemplate,
+    // rmNewUserTemplate) saves under numbers for as long as it runs.
+    TRunMode StartMode() const { return mStartMode; }
     const TOutMessage& Messages() const { return mMessages; }
     const TImagePack& Images() const { return mImages; }
     QString ExeFolder() const { return mExeFolder; }
@@ -181,6 +185,11 @@ private:
     void MenuItem_NameSaveClick();
     void SaveInPlace();
     static bool InsideFolder(const QString& path, const QString& folder);
+    // Numbered saving (MainUnitNumbered.cpp). True when the window's start mode makes the
+    // save (Save As when `saveAs`) a numbered one or one in place, and it has been done.
+    bool SaveRoutedByNumber(bool saveAs);
+    // Asks for a name and saves the document under the next number of its series.
+    void SaveNumbered();
     // Message 10, saving on Yes; false when Yes left changes unsaved (the name dialog was
     // cancelled or the save failed), so the caller keeps the document.
     bool AskToSave();
@@ -279,6 +288,7 @@ private:
     QString mDocumentsFolder;
     QString mOpenFolder; // where 開く starts: the user's templates, then the last folder opened
     TRunMode mRunMode = rmInteractive;
+    TRunMode mStartMode = rmInteractive;
     TPriPaint* mCanvas = nullptr;
     bool mBusy = true;
     int mStartStatus = 0;

@@ -261,7 +261,7 @@ bool TPrintMainForm::HasUnsavedChanges() const {
 void TPrintMainForm::Action_SaveExecute() {
     // A document without a file (a new one, or one taken from the program's folders) is
     // saved by name; only one saved by name is written in place.
-    if (!mCanvas)
+    if (!mCanvas || SaveRoutedByNumber(false))
         return;
     if (mUserSaved)
         SaveInPlace();
@@ -301,7 +301,7 @@ bool TPrintMainForm::IsPlainFileName(const QString& name) {
 }
 
 void TPrintMainForm::MenuItem_NameSaveClick() {
-    if (!mCanvas)
+    if (!mCanvas || SaveRoutedByNumber(true))
         return;
     if (!mCanvas->HasObjects() && !mCanvas->HasBackground()) {
         ui::ShowMessage(this, Message(msg::kNothingToSave));

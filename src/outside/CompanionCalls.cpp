@@ -68,9 +68,12 @@ std::optional<QString> EditDlg(const QString& caption) {
     return cp932::fromBuffer(out.data(), kNameBufferSize);
 }
 
-std::optional<QString> SetTemplateNumDlg(const QString& databasePath, int& number) {
+std::optional<QString> SetTemplateNumDlg(const QString& databasePath, const QString& password,
+                                         const QString& numberedFolder, int& number) {
     const QByteArray db = cp932::encode(databasePath);
-    TDbConnection connection{db.constData()};
+    const QByteArray secret = cp932::encode(password);
+    const QByteArray folder = cp932::encode(numberedFolder);
+    TDbConnection connection{db.constData(), secret.constData(), folder.constData()};
     std::int32_t n = number;
     std::vector<char> out(kNameBufferSize + 1, '\0');
     auto r = CallCompanion<SetTemplateNumDlgFn>(companion_names::FrmDlg, "SetTemplateNumDlg", &connection, &n,

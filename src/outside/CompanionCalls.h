@@ -25,7 +25,10 @@ std::optional<QString> StrTempDlg(const QString& listPath);
 // mode 0 fills a fresh paper, 1 edits a copy; the paper changes only on confirmation.
 bool PaperNewSettingDlg(TPriPaper& paper, int mode);
 std::optional<QString> EditDlg(const QString& caption);
-std::optional<QString> SetTemplateNumDlg(const QString& databasePath, int& number);
+// The path of the numbered template chosen from the history in `databasePath`; the
+// templates lie below `numberedFolder`.
+std::optional<QString> SetTemplateNumDlg(const QString& databasePath, const QString& password,
+                                         const QString& numberedFolder, int& number);
 
 struct RecordSetting {
     QString RecordFile1;

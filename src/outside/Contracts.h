@@ -14,8 +14,11 @@ class TFieldUnit;
 
 // What the caller hands to "SetTemplateNumDlg": a connection not yet opened, owned by the
 // caller; the dialog opens the history database it names and closes it before returning.
+// A chosen number's template lies in NumberedFolder, in the sub-folder of its series.
 struct TDbConnection {
-    const char* DatabasePath; // code page 932
+    const char* DatabasePath;   // code page 932
+    const char* Password;       // the deployment's database password; SQLite ignores it
+    const char* NumberedFolder; // code page 932, ends in '/'
 };
 
 // Custom colours travel as 16 six-digit texts joined into one (96 characters) and come

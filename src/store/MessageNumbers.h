@@ -24,6 +24,7 @@ constexpr int kBadVersion = 29;         // テンプレートのバージョン�
 constexpr int kWrongContentKind = 30;   // テンプレートの種類が異なります。
 constexpr int kTemplateUnreadable = 31; // テンプレートを読み込めませんでした。
 constexpr int kFileUnwritable = 32;     // ファイルを書き込めませんでした。
+constexpr int kDatabaseError = 33;      // データベースでエラーが発生しました。
 constexpr int kTemplateFolderMissing = 35; // テンプレートフォルダが見つかりません。
 constexpr int kNoTemplateChosen = 36;   // テンプレートが選択されていません。
 constexpr int kSaveBeforeLeaving = 37;  // 編集中のテンプレートを保存しますか？

@@ -82,7 +82,9 @@ TEST(Companion, RecordAndTemplateDialogsReturnTheirValues) {
     EXPECT_TRUE(s.RecordFile2.isEmpty());
     EXPECT_EQ(s.PrintType, 4);
     int number = 0;
-    EXPECT_EQ(companion::SetTemplateNumDlg(QStringLiteral("/x/history.db"), number), QStringLiteral("/tmp/12.tda"));
+    EXPECT_EQ(companion::SetTemplateNumDlg(QStringLiteral("/x/history.db"), QString(), QStringLiteral("/x/userdata/"),
+                                           number),
+              QStringLiteral("/tmp/12.tda"));
     EXPECT_EQ(number, 12);
     EXPECT_TRUE(scripted.calls().at(1).startsWith(QStringLiteral("SetTemplateNumDlg|db=/x/history.db|number=0")));
 }

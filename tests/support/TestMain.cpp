@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
     // this run.
     QTemporaryDir documents;
     qputenv("SORVELA_DOCUMENTS", documents.path().toLocal8Bit());
+    // The numbering history and numbered templates go to the user's data folder: one of
+    // this run's own as well.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings(documents.path()));
     return RUN_ALL_TESTS();
 }
