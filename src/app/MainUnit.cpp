@@ -9,6 +9,8 @@
 #include "canvas/PriRuler.h"
 #include "canvas/PriScrollbox.h"
 #include "canvas/UserMessages.h"
+#include "io/EarlierFiles.h"
+#include "io/UserFolders.h"
 #include "merge/FieldUnit.h"
 #include "merge/RecordUnit.h"
 #include "objects/PriColor.h"
@@ -29,7 +31,6 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -219,10 +220,7 @@ void TPrintMainForm::EndProcessQuietly() {
 }
 
 bool TPrintMainForm::FormCreate(const QStringList& arguments) {
-    // SORVELA_DOCUMENTS stands in for the user's documents folder (tests, trials).
-    mDocumentsFolder = qEnvironmentVariable("SORVELA_DOCUMENTS");
-    if (mDocumentsFolder.isEmpty())
-        mDocumentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    mDocumentsFolder = userfolders::DocumentsFolder();
     mTemplateName = QStringLiteral("a.tda");
     WizardPressed() = false;
     mBusy = true;
@@ -247,6 +245,10 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
         showMinimized();
         return false;
     }
+    // Before the settings are read: they may be among what an earlier copy left behind.
+    const QString moved = userfolders::MoveMessage(userfolders::MoveEarlierFiles(mExeFolder, mDocumentsFolder));
+    if (!moved.isEmpty())
+        ui::ShowMessage(this, moved);
 
     bool end = false;
     if (arguments.isEmpty()) {
@@ -593,7 +595,7 @@ bool TPrintMainForm::ParseStartCommand(const QString& argument) {
             return true;
     } else if (code == QChar(startcode::kPrintNumbered) || code == QChar(startcode::kPreviewNumbered)) {
         int number = 0;
-        const auto path = companion::SetTemplateNumDlg(join(mExeFolder, QStringLiteral("settings/history.db")), number);
+        const auto path = companion::SetTemplateNumDlg(userfolders::HistoryDatabaseFile(), number);
         if (!path || path->isEmpty()) {
             showMinimized();
             return true;

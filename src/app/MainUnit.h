@@ -113,7 +113,8 @@ public:
     QString TemplateName() const { return mTemplateName; }
     const QStringList& RecentFiles() const { return mRecentFiles; }
     TFieldUnit* FieldUnit() const { return mFieldUnit.get(); }
-    // Documents/Sorvela/settings/settings.ini: read into the window and the first canvas
+    // settings.ini in the user's configuration folder (userfolders::SettingsFile): read into
+    // the window and the first canvas
     // (false when there is none yet), written when the window goes.
     QString SettingsPath() const;
     bool ReadSettings(TPriPaint* canvas);

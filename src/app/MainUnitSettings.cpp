@@ -4,6 +4,7 @@
 #include "canvas/PriPaint.h"
 #include "canvas/PriRuler.h"
 #include "canvas/PriScrollbox.h"
+#include "io/UserFolders.h"
 #include "store/IniFile.h"
 
 #include <QDir>
@@ -24,9 +25,7 @@ constexpr int kGrey = 13160660;
 
 } // namespace
 
-QString TPrintMainForm::SettingsPath() const {
-    return QDir(mDocumentsFolder).filePath(QStringLiteral("Sorvela/settings/settings.ini"));
-}
+QString TPrintMainForm::SettingsPath() const { return userfolders::SettingsFile(); }
 
 bool TPrintMainForm::ReadSettings(TPriPaint* canvas) {
     TIniFile ini;
@@ -82,7 +81,7 @@ bool TPrintMainForm::ReadSettings(TPriPaint* canvas) {
 
 bool TPrintMainForm::WriteSettings(TPriPaint* canvas) {
     const QString path = SettingsPath();
-    if (!QDir().mkpath(QFileInfo(path).path()))
+    if (!userfolders::MakePrivateFolder(QFileInfo(path).path()))
         return false;
     // Keys not written here keep what the file held.
     TIniFile ini;
