@@ -3,8 +3,10 @@
 // and its pictures cached), saves a template by name, prints to PDF, closes the window, then
 // prints a merge with the installed sorvela-tool; afterwards every file the account made lies
 // in its own folders, and the program folder is as it was installed.
+#include "app/ImageEx.h"
 #include "app/MainUnit.h"
 #include "app/SmallDialogs.h"
+#include "app/TemplateCard.h"
 #include "canvas/PriPaint.h"
 #include "io/UserFolders.h"
 #include "printing/DialogRunner.h"
@@ -17,6 +19,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -250,22 +253,31 @@ TEST(InstalledCopyAsAccount, StartSaveScanPrintAndClose) {
         TPrintMainForm window;
         ASSERT_TRUE(window.FormCreate({}));
         ASSERT_EQ(window.ExeFolder(), qEnvironmentVariable("SORVELA_HOME") + QLatin1Char('/'));
-        for (const char* category : {"Image_ChoiceDisc", "Image_ChoiceCover", "Image_ChoiceUser"}) {
-            auto* button = window.findChild<QWidget*>(QString::fromLatin1(category));
-            ASSERT_TRUE(button) << category;
+        auto click = [](QWidget* button) {
             for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
                 QMouseEvent e(type, QPointF(2, 2), QPointF(button->mapToGlobal(QPoint(2, 2))), Qt::LeftButton,
                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
                 QCoreApplication::sendEvent(button, &e);
             }
+        };
+        for (const char* category : {"Image_ChoiceCover", "Image_ChoiceUser", "Image_ChoiceDisc"}) {
+            auto* button = window.findChild<QWidget*>(QString::fromLatin1(category));
+            ASSERT_TRUE(button) << category;
+            click(button);
             window.FinishCatalogue();
         }
+        // A shipped disc label, opened from its card and saved under a name of the user's.
+        ASSERT_FALSE(window.Catalogue().empty());
+        click(window.Catalogue().front()->EditButton);
+        ASSERT_EQ(window.RunMode(), TPrintMainForm::rmEditScreen);
         EXPECT_EQ(messages.shown, QStringList());
         {
             NameTyper typer(QStringLiteral("わたしのラベル"));
             window.findChild<QAction*>(QStringLiteral("MenuItem_NameSave"))->trigger();
         }
         EXPECT_TRUE(window.UserSaved());
+        EXPECT_EQ(messages.shown, QStringList{QStringLiteral("保存しました。")});
+        messages.shown.clear();
         window.findChild<QAction*>(QStringLiteral("Action_Print"))->trigger();
         const QStringList shown = messages.shown;
         ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
