@@ -68,6 +68,9 @@ TPrintMainForm::~TPrintMainForm() {
     mCatalogue.clear();
     if (mCanvas && !mDocumentsFolder.isEmpty())
         WriteSettings(mCanvas);
+    // A window that closes takes its recovery copy with it: only a run that ends without
+    // closing leaves one.
+    DiscardRecoveryCopy();
     // The units go before the children; the canvas must not keep pointing at them.
     if (mCanvas) {
         mCanvas->FieldUnit = nullptr;
@@ -287,6 +290,10 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
         mCanvas->SetBltMode(bmLayout);
         RelayoutCanvas();
     }
+    // Unattended starts have ended before this; a window the user works in keeps copies.
+    mRecovery = std::make_unique<TRecoveryFile>();
+    OfferRecovery();
+    SetAutoSaveMinutes(mAutoSaveMinutes);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/PaintTypes.h"
+#include "document/RecoveryFile.h"
 #include "store/ImagePack.h"
 #include "store/OutMessage.h"
 #include "store/PriPaper.h"
@@ -127,6 +128,17 @@ public:
     static TDialogRunner& SettingDialogRunner();
     TRecordUnit* RecordUnit() const { return mRecordUnit.get(); }
 
+    // --- autosave and recovery (MainUnitRecovery.cpp) ---
+    // Every AutoSaveMinutes (0: never; settings key AutoSave/Minutes, 5 by default) a
+    // document with unsaved changes is copied to the user's state folder, never over its own
+    // file; a clean close removes the copy, and the next start after a run that did not
+    // close offers the copies such runs left.
+    int AutoSaveMinutes() const { return mAutoSaveMinutes; }
+    void SetAutoSaveMinutes(int minutes);
+    // One round of the timer: copies the document when it has unsaved changes, removes the
+    // copy when it has none.
+    void AutoSave();
+
     // --- the wizard (MainUnitWizard.cpp) ---
     // 14 user, 18 disc, 22 cover templates.
     int Category() const { return mCategory; }
@@ -252,6 +264,9 @@ private:
     // Printing (MainUnitPrint.cpp): the print, preview and printer commands, the printing
     // start commands and the printer profile edit.
     void BuildPrintCommands();
+    void OfferRecovery();
+    bool RestoreRecovered(const TRecoveryFile::TLeftover& left);
+    void DiscardRecoveryCopy();
     void Action_PrintExecute();
     void MenuItem_PrintPreviewClick();
     void MenuItem_PrintSettingClick();
@@ -277,6 +292,9 @@ private:
     std::shared_ptr<TCanvasSettings> mCanvasSettings;
     std::unique_ptr<TFieldUnit> mFieldUnit;
     std::unique_ptr<TRecordUnit> mRecordUnit;
+    std::unique_ptr<TRecoveryFile> mRecovery; // only in a window the user works in
+    QTimer* mAutoSaveTimer = nullptr;
+    int mAutoSaveMinutes = 5;
     int mCategory = 14;
 
     TPriScrollbox* mScrollBoxMain = nullptr;

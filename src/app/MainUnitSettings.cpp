@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 // The user's preferences between runs: window placement, what the page view shows and in
 // which colours, the font of new text, the recent files and the custom colours.
 
@@ -21,6 +23,7 @@ const QString kMainForm = QStringLiteral("MainForm");
 const QString kScreen = QStringLiteral("Screen");
 const QString kHistory = QStringLiteral("History");
 const QString kCustomColor = QStringLiteral("CustomColor");
+const QString kAutoSave = QStringLiteral("AutoSave");
 constexpr int kGrey = 13160660;
 
 } // namespace
@@ -46,6 +49,7 @@ bool TPrintMainForm::ReadSettings(TPriPaint* canvas) {
     if (g.width() > 0 && g.height() > 0)
         setGeometry(g);
     mSideBarCheck = ini.ReadBool(kMainForm, QStringLiteral("ToolBar"), true);
+    mAutoSaveMinutes = std::clamp(ini.ReadInteger(kAutoSave, QStringLiteral("Minutes"), 5), 0, 24 * 60);
 
     SetRulerCheck(ini.ReadBool(kScreen, QStringLiteral("RulerCheck"), true));
     canvas->BltGridCheck = ini.ReadBool(kScreen, QStringLiteral("GridCheck"), false);
@@ -92,6 +96,7 @@ bool TPrintMainForm::WriteSettings(TPriPaint* canvas) {
     ini.WriteInteger(kMainForm, QStringLiteral("Width"), g.width());
     ini.WriteInteger(kMainForm, QStringLiteral("Height"), g.height());
     ini.WriteBool(kMainForm, QStringLiteral("ToolBar"), mSideBarCheck);
+    ini.WriteInteger(kAutoSave, QStringLiteral("Minutes"), mAutoSaveMinutes);
 
     ini.WriteBool(kScreen, QStringLiteral("GridCheck"), canvas->BltGridCheck);
     ini.WriteBool(kScreen, QStringLiteral("MarginCheck"), canvas->BltMarginCheck);

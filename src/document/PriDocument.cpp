@@ -255,6 +255,17 @@ void TPriDocument::ReadyPages(const TTemplateProgress& progress) {
     }
 }
 
+TTemplateResult TPriDocument::WriteCopy(const QString& path, const TRect& margins) {
+    LayoutObjects();
+    TTemplateWriter writer(PrintPaper, mPages);
+    writer.PageSize = mPageSize;
+    writer.PrintMargins = margins;
+    writer.ScreenInch = ScreenInch();
+    QByteArray image;
+    const TTemplateResult result = writer.Build(image);
+    return result.Ok ? TTemplateWriter::WriteFile(path, image) : result;
+}
+
 TTemplateResult TPriDocument::SaveTemplate(const QString& path, const TRect& margins, int contentKind,
                                            const TTemplateProgress& progress) {
     // A document built by a script or read by a tool may never have been laid out; its

@@ -151,6 +151,10 @@ public:
     // committed and TempLatePath set.
     TTemplateResult SaveTemplate(const QString& path, const TRect& margins, int contentKind = tda::ckAll,
                                  const TTemplateProgress& progress = {});
+    // Writes the whole document to `path` as SaveTemplate does, as a copy: the selection,
+    // the pending undo step, the thumbnail and TempLatePath stay as they are, so it can be
+    // taken while the user works (a recovery copy).
+    TTemplateResult WriteCopy(const QString& path, const TRect& margins);
 
 private:
     // Every object of every page laid out at the page size with its handles, the

@@ -1,0 +1,86 @@
+// Autosave and recovery: a changed document is copied to the user's state folder every few
+// minutes, a clean close removes the copy, and a start after a run that ended without
+// closing (killed, crashed, logged out) offers what that run left.
+#include "app/MainUnit.h"
+
+#include "canvas/PriPaint.h"
+#include "canvas/UserMessages.h"
+#include "document/RecoveryFile.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+
+void TPrintMainForm::SetAutoSaveMinutes(int minutes) {
+    mAutoSaveMinutes = std::clamp(minutes, 0, 24 * 60);
+    if (!mAutoSaveTimer) {
+        mAutoSaveTimer = new QTimer(this);
+        mAutoSaveTimer->setObjectName(QStringLiteral("AutoSaveTimer"));
+        connect(mAutoSaveTimer, &QTimer::timeout, this, &TPrintMainForm::AutoSave);
+    }
+    if (mAutoSaveMinutes == 0) {
+        mAutoSaveTimer->stop();
+        return;
+    }
+    mAutoSaveTimer->start(mAutoSaveMinutes * 60 * 1000);
+}
+
+void TPrintMainForm::AutoSave() {
+    if (!mCanvas || !mRecovery || mBusy)
+        return;
+    // Saved since: nothing to recover.
+    if (!HasUnsavedChanges()) {
+        mRecovery->Discard();
+        return;
+    }
+    // A failure is left to the next round: a box every few minutes would only disturb the
+    // work it protects, and the user's own file is untouched either way.
+    mRecovery->Write(mCanvas->Document(), mCanvas->PrintMargins, mCanvas->TempLatePath);
+}
+
+void TPrintMainForm::DiscardRecoveryCopy() {
+    if (mRecovery)
+        mRecovery->Discard();
+}
+
+void TPrintMainForm::OfferRecovery() {
+    for (const TRecoveryFile::TLeftover& left : TRecoveryFile::Leftovers()) {
+        const QString name = left.OriginalPath.isEmpty() ? QStringLiteral("新規ファイル")
+                                                         : QFileInfo(left.OriginalPath).fileName();
+        const QString text =
+            QStringLiteral("前回 Sorvela が正しく終了しなかったため、保存されていない文書が残っています。\n\n%1\n（%2 に自動保存）\n\n"
+                           "復元しますか？\n「いいえ」を選ぶと、この文書は削除されます。")
+                .arg(name, QLocale().toString(left.Saved, QStringLiteral("yyyy/MM/dd HH:mm")));
+        if (!ui::AskYesNo(this, text, ui::IconInformation)) {
+            TRecoveryFile::Remove(left);
+            continue;
+        }
+        // One window shows one document: the rest wait for the next start.
+        if (RestoreRecovered(left))
+            return;
+    }
+}
+
+bool TPrintMainForm::RestoreRecovered(const TRecoveryFile::TLeftover& left) {
+    const QStringList recent = mRecentFiles;
+    if (!CreateDocument(true, TPriPaper(), left.File))
+        return false; // the reader has said why; the copy stays for a later look
+    // The copy is not a file of the user's: the document is the original's, unsaved.
+    mRecentFiles = recent;
+    mCanvas->TempLatePath = left.OriginalPath;
+    if (left.OriginalPath.isEmpty()) {
+        mTemplateName = QStringLiteral("a.tda");
+        setWindowTitle(QStringLiteral("Sorvela - 新規ファイル"));
+    } else {
+        mTemplateName = left.OriginalPath;
+        SetCaptionFromFile(left.OriginalPath);
+    }
+    mUserSaved = false;
+    mSavedFingerprint.clear(); // matches no document: counts as changed
+    // This run keeps the work now; its own copy takes the place of the one it came from.
+    AutoSave();
+    TRecoveryFile::Remove(left);
+    ShowScreen(rmEditScreen);
+    return true;
+}
