@@ -298,6 +298,9 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
 }
 
 bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const QString& path) {
+    bool readOnly = false;
+    if (fromFile && !AskAboutEditLock(path, readOnly))
+        return false;
     auto* canvas = new TPriPaint(mScrollBoxMain->Client(), nullptr, mCanvasSettings);
     const bool wasBusy = mBusy;
     mBusy = true;
@@ -316,7 +319,15 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
         canvas->TempLatePath = path;
         SetCaptionFromFile(path);
         AddRecentFile(path);
+        if (readOnly) {
+            canvas->TempLatePath.clear();
+            setWindowTitle(windowTitle() + QStringLiteral("（読み取り専用）"));
+            mEditLock.Release();
+        } else {
+            HoldEditLock(path);
+        }
     } else {
+        mEditLock.Release();
         canvas->SetPaper(paper);
         setWindowTitle(kCaption + QStringLiteral(" - ") + QStringLiteral("新規ファイル"));
     }

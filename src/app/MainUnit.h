@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/PaintTypes.h"
+#include "document/EditLock.h"
 #include "document/RecoveryFile.h"
 #include "store/ImagePack.h"
 #include "store/OutMessage.h"
@@ -267,6 +268,13 @@ private:
     void OfferRecovery();
     bool RestoreRecovered(const TRecoveryFile::TLeftover& left);
     void DiscardRecoveryCopy();
+    // One editor per file (MainUnitRecovery.cpp): a template another run edits is opened
+    // read-only (without a file of its own, so it is saved by name), anyway, or not at all;
+    // false for not at all.
+    bool AskAboutEditLock(const QString& path, bool& readOnly);
+    void HoldEditLock(const QString& path);
+    // A save over the document's own file that another program wrote since asks first.
+    bool MayOverwrite(const QString& path);
     void Action_PrintExecute();
     void MenuItem_PrintPreviewClick();
     void MenuItem_PrintSettingClick();
@@ -295,6 +303,7 @@ private:
     std::unique_ptr<TRecoveryFile> mRecovery; // only in a window the user works in
     QTimer* mAutoSaveTimer = nullptr;
     int mAutoSaveMinutes = 5;
+    TEditLock mEditLock;
     int mCategory = 14;
 
     TPriScrollbox* mScrollBoxMain = nullptr;

@@ -257,6 +257,8 @@ void TPrintMainForm::SaveInPlace() {
         ui::ShowMessage(this, Message(msg::kReadOnly));
         return;
     }
+    if (!MayOverwrite(mCanvas->TempLatePath))
+        return;
     mCanvas->CommitTextEditor();
     if (mCanvas->SaveTemplate(mCanvas->TempLatePath, 0)) {
         NoteSaved();
@@ -312,6 +314,7 @@ void TPrintMainForm::MenuItem_NameSaveClick() {
         return; // the writer has said why
     mCanvas->TempLatePath = path;
     mUserSaved = true;
+    HoldEditLock(path);
     NoteSaved();
     setWindowTitle(kCaptionLead + *name);
     SaveThumbnailCache();

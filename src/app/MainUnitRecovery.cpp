@@ -1,11 +1,13 @@
-// Autosave and recovery: a changed document is copied to the user's state folder every few
-// minutes, a clean close removes the copy, and a start after a run that ended without
-// closing (killed, crashed, logged out) offers what that run left.
+// Keeping the user's work: autosave and recovery (a changed document is copied to the
+// user's state folder every few minutes, a clean close removes the copy, and a start after
+// a run that ended without closing offers what that run left), the mark that a template is
+// being edited, and the question before overwriting a file another program wrote.
 #include "app/MainUnit.h"
 
 #include "canvas/PriPaint.h"
 #include "canvas/UserMessages.h"
 #include "document/RecoveryFile.h"
+#include "io/UserFolders.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -78,9 +80,51 @@ bool TPrintMainForm::RestoreRecovered(const TRecoveryFile::TLeftover& left) {
     }
     mUserSaved = false;
     mSavedFingerprint.clear(); // matches no document: counts as changed
+    if (!left.OriginalPath.isEmpty() && !TEditLock::OtherHolder(left.OriginalPath))
+        HoldEditLock(left.OriginalPath);
     // This run keeps the work now; its own copy takes the place of the one it came from.
     AutoSave();
     TRecoveryFile::Remove(left);
     ShowScreen(rmEditScreen);
     return true;
+}
+
+bool TPrintMainForm::AskAboutEditLock(const QString& path, bool& readOnly) {
+    readOnly = false;
+    // A recovery copy is this program's own file, never edited by another.
+    if (QFileInfo(path).absolutePath() == QFileInfo(userfolders::RecoveryFolder()).absoluteFilePath())
+        return true;
+    const std::optional<TEditLock::THolder> holder = TEditLock::OtherHolder(path);
+    if (!holder)
+        return true;
+    const QString text =
+        QStringLiteral("「%1」は、%2（%3）が %4 から編集中です。\n\n"
+                       "「はい」: 読み取り専用で開く\n「いいえ」: かまわず編集する\n「キャンセル」: 開かない")
+            .arg(QFileInfo(path).fileName(), holder->User, holder->Host,
+                 QLocale().toString(holder->Since, QStringLiteral("yyyy/MM/dd HH:mm")));
+    switch (ui::AskYesNoCancel(this, text)) {
+    case ui::anYes:
+        readOnly = true;
+        return true;
+    case ui::anNo:
+        return true;
+    case ui::anCancel:
+        break;
+    }
+    return false;
+}
+
+void TPrintMainForm::HoldEditLock(const QString& path) {
+    if (QFileInfo(path).absolutePath() == QFileInfo(userfolders::RecoveryFolder()).absoluteFilePath())
+        return;
+    mEditLock.Hold(path);
+}
+
+bool TPrintMainForm::MayOverwrite(const QString& path) {
+    if (!mCanvas || !mCanvas->Document().ChangedOnDisk(path))
+        return true;
+    return ui::AskYesNo(this,
+                        QStringLiteral("「%1」は、読み込んだ後でほかのプログラムによって書き換えられています。\n"
+                                       "上書き保存しますか？")
+                            .arg(QFileInfo(path).fileName()));
 }
