@@ -7,6 +7,7 @@
 #include "canvas/PriPaint.h"
 #include "canvas/UserMessages.h"
 #include "document/RecoveryFile.h"
+#include "io/CrashReport.h"
 #include "io/UserFolders.h"
 
 #include <QFileInfo>
@@ -47,6 +48,10 @@ void TPrintMainForm::DiscardRecoveryCopy() {
 }
 
 void TPrintMainForm::OfferRecovery() {
+    // A run that ended on a fatal signal left a report: said once, before its work is offered.
+    if (const QStringList reports = io::TakeCrashReports(); !reports.isEmpty())
+        ui::ShowMessage(this, QStringLiteral("前回 Sorvela は異常終了しました。原因を調べるための報告を保存しました。\n%1")
+                                  .arg(reports.join(QLatin1Char('\n'))));
     for (const TRecoveryFile::TLeftover& left : TRecoveryFile::Leftovers()) {
         const QString name = left.OriginalPath.isEmpty() ? QStringLiteral("新規ファイル")
                                                          : QFileInfo(left.OriginalPath).fileName();
