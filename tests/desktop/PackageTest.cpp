@@ -77,6 +77,18 @@ TEST(Package, BuiltDescribedInstalledStartedAndRemoved) {
         EXPECT_EQ(valid.Exit, 0) << valid.Output.toStdString();
     }
 
+    // Debian's own checker finds no error (warnings, such as the sample records' code page,
+    // are allowed).
+    const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+    if (!lintian.isEmpty()) {
+        const TRun checked = run(lintian, {deb});
+        QStringList errors;
+        for (const QString& line : checked.Output.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("E:")))
+                errors << line;
+        EXPECT_EQ(errors, QStringList()) << checked.Output.toStdString();
+    }
+
     if (::geteuid() != 0)
         GTEST_SKIP() << "installing into a fresh root with dpkg --root needs root";
     const QString dpkg = QStandardPaths::findExecutable(QStringLiteral("dpkg"));
