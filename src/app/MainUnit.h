@@ -273,6 +273,7 @@ private:
     // false for not at all.
     bool AskAboutEditLock(const QString& path, bool& readOnly);
     void HoldEditLock(const QString& path);
+    bool TakesEditLock(const QString& path) const;
     // A save over the document's own file that another program wrote since asks first.
     bool MayOverwrite(const QString& path);
     void Action_PrintExecute();

@@ -10,6 +10,7 @@
 #include "io/CrashReport.h"
 #include "io/UserFolders.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -30,7 +31,8 @@ void TPrintMainForm::SetAutoSaveMinutes(int minutes) {
 }
 
 void TPrintMainForm::AutoSave() {
-    if (!mCanvas || !mRecovery || mBusy)
+    // Not while a dialog or a print has the document in hand: the next round comes soon.
+    if (!mCanvas || !mRecovery || mBusy || QApplication::activeModalWidget())
         return;
     // Saved since: nothing to recover.
     if (!HasUnsavedChanges()) {
@@ -94,10 +96,19 @@ bool TPrintMainForm::RestoreRecovered(const TRecoveryFile::TLeftover& left) {
     return true;
 }
 
+bool TPrintMainForm::TakesEditLock(const QString& path) const {
+    // A recovery copy is this program's own file, never edited by another; a template the
+    // program ships is never saved in place, and its folder is only read.
+    const QFileInfo file(path);
+    if (file.absolutePath() == QFileInfo(userfolders::RecoveryFolder()).absoluteFilePath())
+        return false;
+    const QString program = QFileInfo(mExeFolder).canonicalFilePath() + QLatin1Char('/');
+    return !file.canonicalFilePath().startsWith(program);
+}
+
 bool TPrintMainForm::AskAboutEditLock(const QString& path, bool& readOnly) {
     readOnly = false;
-    // A recovery copy is this program's own file, never edited by another.
-    if (QFileInfo(path).absolutePath() == QFileInfo(userfolders::RecoveryFolder()).absoluteFilePath())
+    if (!TakesEditLock(path))
         return true;
     const std::optional<TEditLock::THolder> holder = TEditLock::OtherHolder(path);
     if (!holder)
@@ -120,9 +131,10 @@ bool TPrintMainForm::AskAboutEditLock(const QString& path, bool& readOnly) {
 }
 
 void TPrintMainForm::HoldEditLock(const QString& path) {
-    if (QFileInfo(path).absolutePath() == QFileInfo(userfolders::RecoveryFolder()).absoluteFilePath())
-        return;
-    mEditLock.Hold(path);
+    if (TakesEditLock(path))
+        mEditLock.Hold(path);
+    else
+        mEditLock.Release();
 }
 
 bool TPrintMainForm::MayOverwrite(const QString& path) {
