@@ -22,6 +22,8 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick poppler-utils
   # the desktop integration and its checkers
   desktop-file-utils shared-mime-info libglib2.0-bin
+  # the Debian package and its checkers
+  appstream lintian
 )
 
 missing=()

@@ -11,6 +11,8 @@
 #include "canvas/PriRuler.h"
 #include "canvas/PriScrollbox.h"
 #include "canvas/UserMessages.h"
+#include "io/EarlierFiles.h"
+#include "io/UserFolders.h"
 #include "merge/FieldUnit.h"
 #include "merge/RecordUnit.h"
 #include "objects/PriColor.h"
@@ -31,7 +33,6 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -71,6 +72,9 @@ TPrintMainForm::~TPrintMainForm() {
     mCatalogue.clear();
     if (mCanvas && !mDocumentsFolder.isEmpty())
         WriteSettings(mCanvas);
+    // A window that closes takes its recovery copy with it: only a run that ends without
+    // closing leaves one.
+    DiscardRecoveryCopy();
     // The units go before the children; the canvas must not keep pointing at them.
     if (mCanvas) {
         mCanvas->FieldUnit = nullptr;
@@ -230,10 +234,7 @@ void TPrintMainForm::EndProcessQuietly() {
 }
 
 bool TPrintMainForm::FormCreate(const QStringList& arguments) {
-    // SORVELA_DOCUMENTS stands in for the user's documents folder (tests, trials).
-    mDocumentsFolder = qEnvironmentVariable("SORVELA_DOCUMENTS");
-    if (mDocumentsFolder.isEmpty())
-        mDocumentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    mDocumentsFolder = userfolders::DocumentsFolder();
     mTemplateName = QStringLiteral("a.tda");
     WizardPressed() = false;
     mBusy = true;
@@ -258,6 +259,10 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
         showMinimized();
         return false;
     }
+    // Before the settings are read: they may be among what an earlier copy left behind.
+    const QString moved = userfolders::MoveMessage(userfolders::MoveEarlierFiles(mExeFolder, mDocumentsFolder));
+    if (!moved.isEmpty())
+        ui::ShowMessage(this, moved);
 
     bool end = false;
     if (arguments.isEmpty()) {
@@ -298,10 +303,17 @@ bool TPrintMainForm::FormCreate(const QStringList& arguments) {
         mCanvas->SetBltMode(bmLayout);
         RelayoutCanvas();
     }
+    // Unattended starts have ended before this; a window the user works in keeps copies.
+    mRecovery = std::make_unique<TRecoveryFile>();
+    OfferRecovery();
+    SetAutoSaveMinutes(mAutoSaveMinutes);
     return true;
 }
 
 bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const QString& path) {
+    bool readOnly = false;
+    if (fromFile && !AskAboutEditLock(path, readOnly))
+        return false;
     auto* canvas = new TPriPaint(mScrollBoxMain->Client(), nullptr, mCanvasSettings);
     const bool wasBusy = mBusy;
     mBusy = true;
@@ -320,7 +332,15 @@ bool TPrintMainForm::CreateDocument(bool fromFile, const TPriPaper& paper, const
         canvas->TempLatePath = path;
         SetCaptionFromFile(path);
         AddRecentFile(path);
+        if (readOnly) {
+            canvas->TempLatePath.clear();
+            setWindowTitle(windowTitle() + QStringLiteral("（読み取り専用）"));
+            mEditLock.Release();
+        } else {
+            HoldEditLock(path);
+        }
     } else {
+        mEditLock.Release();
         canvas->SetPaper(paper);
         setWindowTitle(kCaption + QStringLiteral(" - ") + QStringLiteral("新規ファイル"));
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "canvas/PaintTypes.h"
+#include "document/EditLock.h"
+#include "document/RecoveryFile.h"
 #include "store/ImagePack.h"
 #include "store/OutMessage.h"
 #include "store/PriPaper.h"
@@ -122,7 +124,8 @@ public:
     QString TemplateName() const { return mTemplateName; }
     const QStringList& RecentFiles() const { return mRecentFiles; }
     TFieldUnit* FieldUnit() const { return mFieldUnit.get(); }
-    // Documents/Sorvela/settings/settings.ini: read into the window and the first canvas
+    // settings.ini in the user's configuration folder (userfolders::SettingsFile): read into
+    // the window and the first canvas
     // (false when there is none yet), written when the window goes.
     QString SettingsPath() const;
     bool ReadSettings(TPriPaint* canvas);
@@ -134,6 +137,17 @@ public:
     using TDialogRunner = std::function<bool(TMainSettingDlg&)>;
     static TDialogRunner& SettingDialogRunner();
     TRecordUnit* RecordUnit() const { return mRecordUnit.get(); }
+
+    // --- autosave and recovery (MainUnitRecovery.cpp) ---
+    // Every AutoSaveMinutes (0: never; settings key AutoSave/Minutes, 5 by default) a
+    // document with unsaved changes is copied to the user's state folder, never over its own
+    // file; a clean close removes the copy, and the next start after a run that did not
+    // close offers the copies such runs left.
+    int AutoSaveMinutes() const { return mAutoSaveMinutes; }
+    void SetAutoSaveMinutes(int minutes);
+    // One round of the timer: copies the document when it has unsaved changes, removes the
+    // copy when it has none.
+    void AutoSave();
 
     // --- the wizard (MainUnitWizard.cpp) ---
     // 14 user, 18 disc, 22 cover templates.
@@ -274,6 +288,17 @@ private:
     // Printing (MainUnitPrint.cpp): the print, preview and printer commands, the printing
     // start commands and the printer profile edit.
     void BuildPrintCommands();
+    void OfferRecovery();
+    bool RestoreRecovered(const TRecoveryFile::TLeftover& left);
+    void DiscardRecoveryCopy();
+    // One editor per file (MainUnitRecovery.cpp): a template another run edits is opened
+    // read-only (without a file of its own, so it is saved by name), anyway, or not at all;
+    // false for not at all.
+    bool AskAboutEditLock(const QString& path, bool& readOnly);
+    void HoldEditLock(const QString& path);
+    bool TakesEditLock(const QString& path) const;
+    // A save over the document's own file that another program wrote since asks first.
+    bool MayOverwrite(const QString& path);
     void Action_PrintExecute();
     void MenuItem_PrintPreviewClick();
     void MenuItem_PrintSettingClick();
@@ -306,6 +331,10 @@ private:
     std::shared_ptr<TCanvasSettings> mCanvasSettings;
     std::unique_ptr<TFieldUnit> mFieldUnit;
     std::unique_ptr<TRecordUnit> mRecordUnit;
+    std::unique_ptr<TRecoveryFile> mRecovery; // only in a window the user works in
+    QTimer* mAutoSaveTimer = nullptr;
+    int mAutoSaveMinutes = 5;
+    TEditLock mEditLock;
     int mCategory = 14;
 
     TPriScrollbox* mScrollBoxMain = nullptr;

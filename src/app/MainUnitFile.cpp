@@ -281,6 +281,8 @@ void TPrintMainForm::SaveInPlace() {
         ui::ShowMessage(this, Message(msg::kReadOnly));
         return;
     }
+    if (!MayOverwrite(mCanvas->TempLatePath))
+        return;
     mCanvas->CommitTextEditor();
     if (mCanvas->SaveTemplate(mCanvas->TempLatePath, 0)) {
         NoteSaved();
@@ -336,6 +338,7 @@ void TPrintMainForm::MenuItem_NameSaveClick() {
         return; // the writer has said why
     mCanvas->TempLatePath = path;
     mUserSaved = true;
+    HoldEditLock(path);
     NoteSaved();
     AddRecentFile(path); // it can be opened again from 開き直す
     setWindowTitle(kCaptionLead + *name);

@@ -4,6 +4,7 @@
 
 #include "canvas/PriPaint.h"
 #include "canvas/UserMessages.h"
+#include "io/UserFolders.h"
 #include "printing/DialogRunner.h"
 #include "printing/FrmPrinterSetting.h"
 #include "printing/PrintPipeline.h"
@@ -72,9 +73,13 @@ bool TPrintMainForm::PrintDocument(bool hideWindow, bool showDialog, bool previe
         return false;
     mCanvas->CommitTextEditor();
     // A profile name is one file of the profile folder; anything else names no profile.
-    const QString profile = IsPlainFileName(profileName)
-                                ? QDir(mExeFolder).filePath(QStringLiteral("printprofile/") + profileName)
-                                : QString();
+    // The user's own profiles come before those shipped with the program.
+    QString profile;
+    if (IsPlainFileName(profileName)) {
+        profile = QDir(userfolders::PrinterProfileFolder()).filePath(profileName);
+        if (!QFileInfo(profile).isFile())
+            profile = QDir(mExeFolder).filePath(QStringLiteral("printprofile/") + profileName);
+    }
     // Without a printer the print becomes a PDF in the user's Sorvela folder, named after
     // the template.
     if (PrinterIsPdfStandIn()) {
@@ -133,7 +138,7 @@ void TPrintMainForm::EditPrinterProfile(const QString& name) {
     dialog.PrepareBins();
     if (!RunPrintingDialog(dialog))
         return;
-    const QString folder = QDir(mExeFolder).filePath(QStringLiteral("printprofile"));
-    QDir().mkpath(folder);
+    const QString folder = userfolders::PrinterProfileFolder();
+    userfolders::MakePrivateFolder(folder);
     ui::ShowMessage(this, Message(dialog.SaveProfile(QDir(folder).filePath(name)) ? 6 : 7));
 }

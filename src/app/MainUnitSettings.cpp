@@ -4,12 +4,15 @@
 #include "canvas/PriPaint.h"
 #include "canvas/PriRuler.h"
 #include "canvas/PriScrollbox.h"
+#include "io/UserFolders.h"
 #include "store/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <algorithm>
 
 // The user's preferences between runs: window placement, what the page view shows and in
 // which colours, the font of new text, the recent files and the custom colours.
@@ -20,13 +23,12 @@ const QString kMainForm = QStringLiteral("MainForm");
 const QString kScreen = QStringLiteral("Screen");
 const QString kHistory = QStringLiteral("History");
 const QString kCustomColor = QStringLiteral("CustomColor");
+const QString kAutoSave = QStringLiteral("AutoSave");
 constexpr int kGrey = 13160660;
 
 } // namespace
 
-QString TPrintMainForm::SettingsPath() const {
-    return QDir(mDocumentsFolder).filePath(QStringLiteral("Sorvela/settings/settings.ini"));
-}
+QString TPrintMainForm::SettingsPath() const { return userfolders::SettingsFile(); }
 
 bool TPrintMainForm::ReadSettings(TPriPaint* canvas) {
     TIniFile ini;
@@ -47,6 +49,7 @@ bool TPrintMainForm::ReadSettings(TPriPaint* canvas) {
     if (g.width() > 0 && g.height() > 0)
         setGeometry(g);
     mSideBarCheck = ini.ReadBool(kMainForm, QStringLiteral("ToolBar"), true);
+    mAutoSaveMinutes = std::clamp(ini.ReadInteger(kAutoSave, QStringLiteral("Minutes"), 5), 0, 24 * 60);
 
     SetRulerCheck(ini.ReadBool(kScreen, QStringLiteral("RulerCheck"), true));
     canvas->BltGridCheck = ini.ReadBool(kScreen, QStringLiteral("GridCheck"), false);
@@ -82,7 +85,7 @@ bool TPrintMainForm::ReadSettings(TPriPaint* canvas) {
 
 bool TPrintMainForm::WriteSettings(TPriPaint* canvas) {
     const QString path = SettingsPath();
-    if (!QDir().mkpath(QFileInfo(path).path()))
+    if (!userfolders::MakePrivateFolder(QFileInfo(path).path()))
         return false;
     // Keys not written here keep what the file held.
     TIniFile ini;
@@ -93,6 +96,7 @@ bool TPrintMainForm::WriteSettings(TPriPaint* canvas) {
     ini.WriteInteger(kMainForm, QStringLiteral("Width"), g.width());
     ini.WriteInteger(kMainForm, QStringLiteral("Height"), g.height());
     ini.WriteBool(kMainForm, QStringLiteral("ToolBar"), mSideBarCheck);
+    ini.WriteInteger(kAutoSave, QStringLiteral("Minutes"), mAutoSaveMinutes);
 
     ini.WriteBool(kScreen, QStringLiteral("GridCheck"), canvas->BltGridCheck);
     ini.WriteBool(kScreen, QStringLiteral("MarginCheck"), canvas->BltMarginCheck);

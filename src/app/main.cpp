@@ -1,6 +1,7 @@
 #include "app/MainUnit.h"
 #include "app/SingleInstance.h"
 #include "canvas/UserMessages.h"
+#include "io/CrashReport.h"
 #include "objects/FontAliases.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvela"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sorvela"));
+    io::InstallCrashReport(QStringLiteral(SORVELA_VERSION_TEXT));
     // The program speaks Japanese whatever the system's language: Qt's own dialogs (the
     // picture file dialog, the buttons of questions) must too.
     QTranslator qtJapanese;

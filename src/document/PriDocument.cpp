@@ -6,7 +6,10 @@
 #include "store/TemplateReader.h"
 #include "store/TemplateWriter.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <sys/stat.h>
 
 class TPriDocument::UndoHost final : public TUndoHost {
 public:
@@ -210,7 +213,30 @@ bool TPriDocument::Undo() {
     return mUndo.Undo(*page, host);
 }
 
+namespace {
+
+// What tells one state of a file from the next: a program that writes it in place changes
+// its time and size, one that replaces it (as every careful writer does) its inode.
+QByteArray diskStamp(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(qulonglong(st.st_ino)) + ':' + QByteArray::number(qlonglong(st.st_size)) + ':' +
+           QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
+}
+
+} // namespace
+
+bool TPriDocument::ChangedOnDisk(const QString& path) const {
+    if (path.isEmpty() || path != mStampPath || mDiskStamp.isEmpty())
+        return false;
+    const QByteArray now = diskStamp(path);
+    return !now.isEmpty() && now != mDiskStamp;
+}
+
 TTemplateResult TPriDocument::LoadTemplate(const QString& path, int contentKind, const TTemplateProgress& progress) {
+    // Taken before reading: a write that comes while the file is read counts as a change.
+    const QByteArray stamp = diskStamp(path);
     TTemplateDocument read;
     TTemplateResult result = TTemplateReader::ReadFile(path, contentKind, read, progress);
     if (!result.Ok)
@@ -225,6 +251,8 @@ TTemplateResult TPriDocument::LoadTemplate(const QString& path, int contentKind,
     SetPageSize(size.x(), size.y());
     CopyPaper(PrintPaper, read.Paper);
     ReadyPages(progress);
+    mStampPath = path;
+    mDiskStamp = stamp;
     return result;
 }
 
@@ -255,6 +283,17 @@ void TPriDocument::ReadyPages(const TTemplateProgress& progress) {
     }
 }
 
+TTemplateResult TPriDocument::WriteCopy(const QString& path, const TRect& margins) {
+    LayoutObjects();
+    TTemplateWriter writer(PrintPaper, mPages);
+    writer.PageSize = mPageSize;
+    writer.PrintMargins = margins;
+    writer.ScreenInch = ScreenInch();
+    QByteArray image;
+    const TTemplateResult result = writer.Build(image);
+    return result.Ok ? TTemplateWriter::WriteFile(path, image) : result;
+}
+
 TTemplateResult TPriDocument::SaveTemplate(const QString& path, const TRect& margins, int contentKind,
                                            const TTemplateProgress& progress) {
     // A document built by a script or read by a tool may never have been laid out; its
@@ -272,6 +311,10 @@ TTemplateResult TPriDocument::SaveTemplate(const QString& path, const TRect& mar
         return result; // the file on disk has not been touched
     Thumbnail = writer.LastThumbnail();
     result = TTemplateWriter::WriteFile(path, image);
+    if (result.Ok) {
+        mStampPath = path;
+        mDiskStamp = diskStamp(path);
+    }
     ClearSelection();
     CommitUndo();
     TempLatePath = path;

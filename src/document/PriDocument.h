@@ -152,6 +152,14 @@ public:
     // committed and TempLatePath set.
     TTemplateResult SaveTemplate(const QString& path, const TRect& margins, int contentKind = tda::ckAll,
                                  const TTemplateProgress& progress = {});
+    // Writes the whole document to `path` as SaveTemplate does, as a copy: the selection,
+    // the pending undo step, the thumbnail and TempLatePath stay as they are, so it can be
+    // taken while the user works (a recovery copy).
+    TTemplateResult WriteCopy(const QString& path, const TRect& margins);
+    // `path` is the file this document was last read from or written to, and something
+    // else has written it since (another program, another copy of this one). False for
+    // any other path and for a file that is gone.
+    bool ChangedOnDisk(const QString& path) const;
 
 private:
     // Every object of every page laid out at the page size with its handles, the
@@ -173,4 +181,7 @@ private:
     QImage mOwnSurface;
     const QImage* mSurface = nullptr;
     TDocumentView* mView = nullptr;
+    // The file last read or written and its state then (ChangedOnDisk).
+    QString mStampPath;
+    QByteArray mDiskStamp;
 };

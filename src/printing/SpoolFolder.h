@@ -5,7 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A private folder in the temporary folder for one print's spooled pages or jobs. Its name
+// A private folder in the user's spool folder (userfolders::SpoolFolder, below the cache
+// folder) for one print's spooled pages or jobs. Its name
 // carries the run's process id ("sorvela-print-PID-XXXXXX"), so that what a killed run left
 // is swept by the next one; a SIGTERM or SIGINT removes it on the way out.
 class TSpoolFolder {
@@ -17,6 +18,7 @@ public:
     QString filePath(const QString& name) const { return mDir.filePath(name); }
 
 private:
+    QString mWhy; // before mDir: the reason the spool folder could not be made
     QTemporaryDir mDir;
     io::TTempGuard mGuard;
 };

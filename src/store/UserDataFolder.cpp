@@ -1,17 +1,10 @@
 #include "store/UserDataFolder.h"
 
-#include <QStandardPaths>
+#include "io/UserFolders.h"
 
-QString UserDataFolder() {
-    // The generic location with our own name, not the application's: the companion
-    // libraries and the tools run inside processes of other names and must meet the
-    // program's files.
-    QString root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (root.isEmpty())
-        root = QStringLiteral(".");
-    return root + QStringLiteral("/Sorvela/");
-}
+// The user's folders are named in one place; these keep the names the history code uses.
+QString UserDataFolder() { return userfolders::DataFolder() + QLatin1Char('/'); }
 
-QString HistoryDatabasePath() { return UserDataFolder() + QStringLiteral("settings/history.db"); }
+QString HistoryDatabasePath() { return userfolders::HistoryDatabaseFile(); }
 
-QString NumberedTemplateFolder() { return UserDataFolder() + QStringLiteral("userdata/"); }
+QString NumberedTemplateFolder() { return userfolders::NumberedFolder() + QLatin1Char('/'); }

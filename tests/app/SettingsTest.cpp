@@ -4,6 +4,7 @@
 #include "canvas/PriRuler.h"
 #include "store/IniFile.h"
 #include "io/Cp932.h"
+#include "io/UserFolders.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -22,9 +23,7 @@ namespace {
 
 using testing_support::MessageCatcher;
 
-QString settingsPath() {
-    return qEnvironmentVariable("SORVELA_DOCUMENTS") + QStringLiteral("/Sorvela/settings/settings.ini");
-}
+QString settingsPath() { return userfolders::SettingsFile(); }
 
 void writeSettings(const QByteArray& text) {
     QDir().mkpath(QFileInfo(settingsPath()).path());

@@ -3,6 +3,7 @@
 #include "canvas/PriPaint.h"
 #include "merge/FieldUnit.h"
 #include "merge/RecordUnit.h"
+#include "io/UserFolders.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -118,7 +119,8 @@ TEST(StartUp, NumberedTemplateCommandsAskTheHistoryDialog) {
     Start s({QStringLiteral("9,0,,,,,,,p.ini")});
     EXPECT_FALSE(s.stays);
     ASSERT_EQ(scripted.calls().size(), 1);
-    EXPECT_TRUE(scripted.calls().first().contains(QStringLiteral("settings/history.db")));
+    // The numbering lives with the user's data, not in the program folder.
+    EXPECT_TRUE(scripted.calls().first().contains(userfolders::HistoryDatabaseFile()));
 }
 
 TEST(StartUp, MissingOrDamagedPicturePackStopsTheStart) {

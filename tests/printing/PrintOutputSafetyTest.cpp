@@ -44,6 +44,17 @@ QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
+// A print spools below the cache folder; the tests give each run its own, which is also
+// its temporary folder.
+QString spoolOf(const QString& cache) { return cache + QStringLiteral("/sorvela/temp"); }
+
+// What a run left in its temporary and cache folder, the (empty) spool folder not counted.
+QStringList leftovers(const QString& tmp) {
+    QStringList left = entries(tmp);
+    left.removeAll(QStringLiteral("sorvela"));
+    return left + entries(spoolOf(tmp));
+}
+
 QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // A merge template printing one sheet of six QR codes per record, with its records.
@@ -71,6 +82,7 @@ struct MergeJob {
 void startTool(QProcess& p, const QStringList& args, const QString& tmpdir) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), tmpdir);
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), tmpdir);
     static QTemporaryDir runtime; // Qt's runtime folder is not ours to count
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     p.setProcessEnvironment(env);
@@ -81,6 +93,7 @@ testing_support::ToolRun runTool(const QStringList& args, const QString& tmpdir)
     static QTemporaryDir runtime;
     testing_support::ToolOptions options;
     options.env.insert(QStringLiteral("TMPDIR"), tmpdir);
+    options.env.insert(QStringLiteral("XDG_CACHE_HOME"), tmpdir);
     options.env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     options.timeoutMs = 300000;
     return testing_support::RunTool(args, options);
@@ -103,7 +116,7 @@ TEST(PrintOutputSafety, APdfThatFillsTheDiskFailsWithTheReasonAndKeepsTheOlderFi
     EXPECT_TRUE(r.err.contains(target)) << qPrintable(r.err);
     EXPECT_EQ(contents(target), kOlder);
     EXPECT_EQ(entries(disk.Path()), QStringList{QStringLiteral("keep.pdf")});
-    EXPECT_EQ(entries(tmp.path()), QStringList());
+    EXPECT_EQ(leftovers(tmp.path()), QStringList());
 }
 
 TEST(PrintOutputSafety, APdfOnAFullDiskAndItsSpoolOnAFullDiskBothFailLoudly) {
@@ -152,7 +165,7 @@ TEST(PrintOutputSafety, ReasonsNameThePathForFoldersAndNames) {
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_TRUE(r.err.contains(reason(c.error))) << c.name << ": " << qPrintable(r.err);
         EXPECT_TRUE(r.err.contains(QFileInfo(c.pdf).path())) << c.name << ": " << qPrintable(r.err);
-        EXPECT_EQ(entries(tmp.path()), QStringList()) << c.name;
+        EXPECT_EQ(leftovers(tmp.path()), QStringList()) << c.name;
     }
     if (mounted)
         ::umount2(QFile::encodeName(locked).constData(), MNT_DETACH);
@@ -207,8 +220,9 @@ TEST(PrintOutputSafety, ASignalEndsAPrintWithoutLeavingFiles) {
             if (c.whileWriting) {
                 reached = entries(out.path()).size() > 1;
             } else {
-                const QStringList spool = QDir(tmp.path()).entryList({QStringLiteral("sorvela-print-*")}, QDir::Dirs);
-                reached = !spool.isEmpty() && entries(tmp.path() + QLatin1Char('/') + spool.front()).size() > 2;
+                const QString folder = spoolOf(tmp.path());
+                const QStringList spool = QDir(folder).entryList({QStringLiteral("sorvela-print-*")}, QDir::Dirs);
+                reached = !spool.isEmpty() && entries(folder + QLatin1Char('/') + spool.front()).size() > 2;
             }
             if (!reached)
                 QThread::msleep(5);
@@ -217,7 +231,7 @@ TEST(PrintOutputSafety, ASignalEndsAPrintWithoutLeavingFiles) {
         ::kill(pid_t(p.processId()), c.signal);
         ASSERT_TRUE(p.waitForFinished(60000)) << c.name;
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << c.name; // ended by the signal, as before
-        EXPECT_EQ(entries(tmp.path()), QStringList()) << c.name;
+        EXPECT_EQ(leftovers(tmp.path()), QStringList()) << c.name;
         EXPECT_EQ(entries(out.path()), QStringList{QStringLiteral("keep.pdf")}) << c.name;
         EXPECT_EQ(contents(target), kOlder) << c.name;
     }
@@ -228,9 +242,11 @@ TEST(PrintOutputSafety, ASignalEndsAPrintWithoutLeavingFiles) {
 TEST(PrintOutputSafety, TheNextPrintSweepsWhatAKilledRunLeft) {
     MergeJob job(1);
     QTemporaryDir out, tmp;
-    const QString deadSpool = tmp.filePath(QStringLiteral("sorvela-print-999999999-AbCdEf"));
-    const QString liveSpool = tmp.filePath(QStringLiteral("sorvela-job-%1-AbCdEf").arg(::getpid()));
-    const QString foreign = tmp.filePath(QStringLiteral("sorvela-notes"));
+    const QDir spool(spoolOf(tmp.path()));
+    ASSERT_TRUE(spool.mkpath(QStringLiteral(".")));
+    const QString deadSpool = spool.filePath(QStringLiteral("sorvela-print-999999999-AbCdEf"));
+    const QString liveSpool = spool.filePath(QStringLiteral("sorvela-job-%1-AbCdEf").arg(::getpid()));
+    const QString foreign = spool.filePath(QStringLiteral("sorvela-notes"));
     for (const QString& d : {deadSpool, liveSpool, foreign}) {
         ASSERT_TRUE(QDir().mkdir(d));
         put(d + QStringLiteral("/PTemp0.TMP"), "an address");

@@ -455,6 +455,7 @@ TEST(PrintPipeline, CancellingRecordSheetsPrintsNothingAndLeavesNoFile) {
     bool printed = true;
     {
         testing_support::ScopedEnv tmpEnv("TMPDIR", QFile::encodeName(tmp.path()));
+        testing_support::ScopedEnv cacheEnv("XDG_CACHE_HOME", QFile::encodeName(tmp.path()));
         printed = p.print();
     }
     EXPECT_FALSE(printed);
@@ -463,7 +464,10 @@ TEST(PrintPipeline, CancellingRecordSheetsPrintsNothingAndLeavesNoFile) {
     EXPECT_EQ(steps, 500);
     EXPECT_FALSE(QFile::exists(p.pdf));
     EXPECT_TRUE(p.pipeline.TempFiles().isEmpty());
-    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("sorvela")});
+    EXPECT_EQ(QDir(tmp.path() + QStringLiteral("/sorvela/temp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
     EXPECT_EQ(QDir(p.dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).size(), 0);
 }
 

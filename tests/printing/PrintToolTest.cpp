@@ -39,6 +39,8 @@ ToolRun tool(const QStringList& args, const QString& tmpdir = QString()) {
     options.timeoutMs = 300000;
     if (!tmpdir.isEmpty()) {
         options.env.insert(QStringLiteral("TMPDIR"), tmpdir);
+        // The spool folder lies below the cache folder.
+        options.env.insert(QStringLiteral("XDG_CACHE_HOME"), tmpdir);
         // Qt keeps its runtime folder below the temporary folder unless told otherwise;
         // it is not ours to count.
         static QTemporaryDir runtime;
@@ -117,7 +119,9 @@ TEST(PrintTool, BadInputSaysWhyExitsOneAndLeavesNothingBehind) {
         EXPECT_TRUE(r.out.isEmpty()) << c.name;
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << c.name << ": " << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(pdf)) << c.name;
-        EXPECT_TRUE(entries(tmp.path()).isEmpty()) << c.name;
+        QStringList left = entries(tmp.path());
+        left.removeAll(QStringLiteral("sorvela"));
+        EXPECT_EQ(left + entries(tmp.path() + QStringLiteral("/sorvela/temp")), QStringList()) << c.name;
         EXPECT_EQ(entries(dir.path()).filter(QStringLiteral(".part")).size(), 0) << c.name;
     }
 }

@@ -1,3 +1,4 @@
+#include "io/UserFolders.h"
 #include "objects/FontAliases.h"
 #include "support/TestSupport.h"
 
@@ -8,19 +9,43 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // Every test starts without the settings an earlier test's window left behind.
 class FreshSettings : public ::testing::EmptyTestEventListener {
 public:
-    explicit FreshSettings(QString documents) : mDocuments(std::move(documents)) {}
-    void OnTestStart(const ::testing::TestInfo&) override {
-        QFile::remove(mDocuments + QStringLiteral("/Sorvela/settings/settings.ini"));
-    }
-
-private:
-    QString mDocuments;
+    void OnTestStart(const ::testing::TestInfo&) override { QFile::remove(userfolders::SettingsFile()); }
 };
+
+const struct {
+    const char* variable;
+    const char* folder;
+} kUserFolders[] = {{"SORVELA_DOCUMENTS", "Documents"},
+                    {"XDG_CONFIG_HOME", "config"},
+                    {"XDG_DATA_HOME", "data"},
+                    {"XDG_STATE_HOME", "state"},
+                    {"XDG_CACHE_HOME", "cache"}};
+
+// Whoever started the program gave every folder (a test that runs this program again as
+// another user, in that user's folders).
+bool useGivenFolders() {
+    for (const auto& f : kUserFolders)
+        if (qEnvironmentVariableIsEmpty(f.variable))
+            return false;
+    return true;
+}
+
+// The folders of the user that this run stands in for.
+void useFoldersOfThisRun(const QTemporaryDir& root) {
+    for (const auto& f : kUserFolders)
+        if (qEnvironmentVariableIsEmpty(f.variable)) {
+            const QString path = root.filePath(QString::fromLatin1(f.folder));
+            QDir().mkpath(path);
+            qputenv(f.variable, QFile::encodeName(path));
+        }
+}
 
 } // namespace
 
@@ -37,14 +62,13 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Inside this process a message no test expects fails the test that caused it.
     testing_support::FailOnUncaughtMessages();
-    // The user's documents stay untouched: windows save and keep settings in a folder of
-    // this run.
-    QTemporaryDir documents;
-    qputenv("SORVELA_DOCUMENTS", documents.path().toLocal8Bit());
-    // The numbering history and numbered templates go to the user's data folder: one of
-    // this run's own as well.
-    QTemporaryDir data;
-    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings(documents.path()));
+    // The user's own folders stay untouched: windows save, keep settings, spool and autosave
+    // in folders of this run.
+    std::unique_ptr<QTemporaryDir> root;
+    if (!useGivenFolders()) {
+        root = std::make_unique<QTemporaryDir>();
+        useFoldersOfThisRun(*root);
+    }
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings);
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 // the current printer or with sample text as the window does, after saying so.
 #include "ToolCommand.h"
 
+#include "io/UserFolders.h"
 #include "merge/FieldUnit.h"
 #include "merge/RecordUnit.h"
 #include "document/PriDocument.h"
@@ -46,6 +47,20 @@ QStringList FieldFileNames(const TPriData& page) {
             names.append(name);
     });
     return names;
+}
+
+// Where a print goes with no printer and no --pdf: beside the template, except for one the
+// program ships, whose folder is only read; that one goes to the user's Sorvela folder, as
+// the window's prints do.
+QString standInPdf(const QString& input, const QString& programFolder) {
+    const QFileInfo in(input);
+    const QString name = in.completeBaseName() + QStringLiteral(".pdf");
+    const QString program = QFileInfo(programFolder).canonicalFilePath() + QLatin1Char('/');
+    if (!in.canonicalFilePath().startsWith(program))
+        return in.absoluteDir().filePath(name);
+    const QString folder = QDir(userfolders::DocumentsFolder()).filePath(QStringLiteral("Sorvela"));
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(name);
 }
 
 struct Options {
@@ -195,10 +210,7 @@ int print(const QStringList& args) {
             return 1;
         }
     } else if (!o.pdf.isEmpty() || PrinterIsPdfStandIn()) {
-        const QFileInfo in(o.input);
-        SelectPdfOutput(o.pdf.isEmpty() ? in.absoluteDir().filePath(in.completeBaseName() + QStringLiteral(".pdf"))
-                                        : QFileInfo(o.pdf).absoluteFilePath(),
-                        o.dpi);
+        SelectPdfOutput(o.pdf.isEmpty() ? standInPdf(o.input, home) : QFileInfo(o.pdf).absoluteFilePath(), o.dpi);
     }
     if (o.copies > 0) {
         TDeviceMode mode = LockDeviceMode();
