@@ -162,6 +162,7 @@ TEST(EditLock, ASaveOverAFileChangedOnDiskAsksFirst) {
     ASSERT_TRUE(window.FormCreate({}));
     QTemporaryDir dir;
     ASSERT_TRUE(window.OpenTemplate(shippedCopy(dir, QStringLiteral("元.tda"))));
+    window.ShowScreen(TPrintMainForm::rmEditScreen); // its commands act on a shown document
     // Saved by name into the user folder: later saves write in place.
     QTimer typer;
     QObject::connect(&typer, &QTimer::timeout, [] {

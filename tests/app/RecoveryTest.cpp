@@ -77,6 +77,7 @@ TEST(KilledRun, EditsAutosavesAndWaits) {
     auto* window = new TPrintMainForm; // never deleted: the process is killed
     ASSERT_TRUE(window->FormCreate({}));
     ASSERT_TRUE(window->OpenTemplate(qEnvironmentVariable(kKilledRun)));
+    window->ShowScreen(TPrintMainForm::rmEditScreen); // the tools act on a shown document
     window->ToolAction(omSquare)->trigger();
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent e(type, QPointF(20, 20), QPointF(window->Canvas()->mapToGlobal(QPoint(20, 20))), Qt::LeftButton,

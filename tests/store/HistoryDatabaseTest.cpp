@@ -305,8 +305,8 @@ TEST(HistoryNumbering, TwoProcessesNeverGetTheSameNumber) {
 TEST(HistoryNumbering, TheHistoryLivesInTheUserDataFolderAndKeepsTheDeployedPassword) {
     QTemporaryDir home;
     testing_support::ScopedEnv env("XDG_DATA_HOME", home.path().toLocal8Bit());
-    EXPECT_EQ(HistoryDatabasePath(), home.path() + QStringLiteral("/Sorvela/settings/history.db"));
-    EXPECT_EQ(NumberedTemplateFolder(), home.path() + QStringLiteral("/Sorvela/userdata/"));
+    EXPECT_EQ(HistoryDatabasePath(), home.path() + QStringLiteral("/sorvela/history.db"));
+    EXPECT_EQ(NumberedTemplateFolder(), home.path() + QStringLiteral("/sorvela/userdata/"));
 
     QTemporaryDir program;
     testing_support::ScopedEnv programEnv("SORVELA_HOME", program.path().toLocal8Bit());
