@@ -84,8 +84,9 @@ void TPrintMainForm::UpdateDocumentActions() {
     if (!mActionPrint || !mActionUndo)
         return; // the window is still being built
     const bool shown = DocumentShown();
-    for (const char* name : {"Action_Save", "ToolButton_Save", "MenuItem_NameSave", "MenuItem_PrintRecordSet",
-                             "MenuItem_PaperSetting", "Action_Preview", "MenuItem_PrintPreview"})
+    for (const char* name : {"Action_Save", "ToolButton_Save", "ToolButton_ImageChange", "MenuItem_NameSave",
+                             "MenuItem_PrintRecordSet", "MenuItem_PaperSetting", "Action_Preview",
+                             "MenuItem_PrintPreview"})
         if (auto* a = findChild<QAction*>(QString::fromLatin1(name)))
             a->setEnabled(shown);
     // Input mode prints from the window's own command only.

@@ -337,6 +337,7 @@ void TPrintMainForm::MenuItem_NameSaveClick() {
     if (!mCanvas->SaveTemplate(path, 0))
         return; // the writer has said why
     mCanvas->TempLatePath = path;
+    mTemplateName = path; // what the window now holds: its prints are named after it
     mUserSaved = true;
     HoldEditLock(path);
     NoteSaved();

@@ -224,7 +224,7 @@ TEST(FileCommands, CommandsThatActOnADocumentAreOffOnTheChoiceScreen) {
     ASSERT_EQ(e.window.RunMode(), TPrintMainForm::rmChoice);
     const char* const documentCommands[] = {
         "Action_Print", "Action_Preview", "MenuItem_PrintPreview", "Action_Save", "ToolButton_Save",
-        "MenuItem_NameSave", "MenuItem_PrintRecordSet", "MenuItem_PaperSetting", "Action_Paste", "Action_AllSelect",
+        "MenuItem_NameSave", "MenuItem_PrintRecordSet", "MenuItem_PaperSetting", "Action_Paste", "Action_AllSelect", "ToolButton_ImageChange",
         "Action_Delete", "Action_Cut", "Action_Copy", "Action1_Undo"};
     for (const char* name : documentCommands) {
         QAction* a = e.action(name);
