@@ -6,6 +6,7 @@
 #include "app/SmallDialogs.h"
 #include "canvas/PriPaint.h"
 #include "canvas/UserMessages.h"
+#include "io/FileNames.h"
 #include "io/SafeWrite.h"
 #include "merge/RecordUnit.h"
 #include "outside/CompanionCalls.h"
@@ -293,14 +294,7 @@ void TPrintMainForm::SaveInPlace() {
     }
 }
 
-bool TPrintMainForm::IsPlainFileName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20)
-            return false;
-    return true;
-}
+bool TPrintMainForm::IsPlainFileName(const QString& name) { return io::IsPlainFileName(name); }
 
 void TPrintMainForm::MenuItem_NameSaveClick() {
     if (!mCanvas || SaveRoutedByNumber(true))

@@ -1,5 +1,6 @@
 #include "store/HistoryDatabase.h"
 
+#include "io/FileNames.h"
 #include "objects/ProgramFolder.h"
 #include "store/IniFile.h"
 
@@ -15,16 +16,6 @@ namespace {
 constexpr int kLastNumber = 999;
 
 bool isPrefixLetter(QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); }
-
-// A name stays one file of its series' folder.
-bool isPlainName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20)
-            return false;
-    return true;
-}
 
 // One prepared statement, finalized however the routine using it ends.
 class TStatement {
@@ -287,7 +278,7 @@ bool THistoryDatabase::AddHistory(const QString& date, const QString& fileNumber
 TNumberedSave THistoryDatabase::SaveNumbered(QChar series, const QString& name, const QString& folder,
                                              const QDate& date,
                                              const std::function<bool(const QString& path)>& write) {
-    if (!isPlainName(name) || series.unicode() < 0x20 || series == QLatin1Char('/') || series == QLatin1Char('\\')
+    if (!io::IsPlainFileName(name) || series.unicode() < 0x20 || series == QLatin1Char('/') || series == QLatin1Char('\\')
         || series == QLatin1Char('.'))
         return {TNumberedSave::nsBadName, {}, {}};
     TNumberedSave result = Reserve(series, name, folder);
